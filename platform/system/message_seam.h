@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The one road of every message box and of the program's end. The program shows real Qt message
+// boxes; a test installs a recording backend that answers at once and notes what was shown.
+namespace seam {
+
+// Message box styles and answers, with the values the original's message box used, so that a
+// style such as 48 (exclamation, OK only) reads the same here.
+enum MessageStyle : int {
+    OkOnly = 0,
+    OkCancel = 1,
+    YesNo = 4,
+    IconCritical = 16,
+    IconQuestion = 32,
+    IconExclamation = 48,
+    IconInformation = 64,
+};
+enum MessageAnswer : int { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+
+struct ShownMessage {
+    QString text;
+    QString caption;
+    int style = OkOnly;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual int show(const ShownMessage &message) = 0;
+    virtual void endProgram(int exitCode) = 0;
+};
+
+// Shows a message; an empty caption means the program's title. Returns the answer.
+int ShowMessage(const QString &text, int style = OkOnly, const QString &caption = QString());
+
+// Ends the program: no further command runs. The caller returns at once after calling it.
+void EndProgram(int exitCode = 0);
+bool ProgramEnded();
+int ExitCode();
+
+void SetProgramTitle(const QString &title);
+QString ProgramTitle();
+
+// Replaces the backend (nullptr restores the Qt one); does not take ownership.
+void InstallBackend(Backend *backend);
+
+// For tests: records every message, answers from a queue (OK by default), records the end.
+class RecordingBackend : public Backend {
+public:
+    RecordingBackend();
+    ~RecordingBackend() override;
+    int show(const ShownMessage &message) override;
+    void endProgram(int exitCode) override;
+
+    QList<ShownMessage> shown;
+    QList<int> answers; // taken from the front; AnswerOk when empty
+    bool ended = false;
+    int exitCode = 0;
+};
+
+} // namespace seam
