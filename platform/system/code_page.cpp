@@ -24,7 +24,8 @@ QString Decode(const QByteArray &bytes, bool *ok) {
         bool valid = !decoder.hasError();
         for (QChar ch : text) {
             // ICU maps undefined bytes to the replacement character or to the private use area.
-            if (ch == QChar::ReplacementCharacter || (ch.unicode() >= 0xE000 && ch.unicode() <= 0xF8FF))
+            if (ch == QChar::ReplacementCharacter ||
+                (ch.unicode() >= 0xE000 && ch.unicode() <= 0xF8FF))
                 valid = false;
         }
         *ok = valid;
@@ -32,7 +33,9 @@ QString Decode(const QByteArray &bytes, bool *ok) {
     return text;
 }
 
-int ByteLength(const QString &text) { return int(Encode(text).size()); }
+int ByteLength(const QString &text) {
+    return int(Encode(text).size());
+}
 
 qint16 CharCode(QChar ch) {
     const QByteArray bytes = Encode(QString(ch));

@@ -13,22 +13,41 @@ public:
         box.setWindowTitle(message.caption);
         box.setText(message.text);
         switch (message.style & 0x70) {
-        case IconCritical: box.setIcon(QMessageBox::Critical); break;
-        case IconQuestion: box.setIcon(QMessageBox::Question); break;
-        case IconExclamation: box.setIcon(QMessageBox::Warning); break;
-        case IconInformation: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case IconCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case IconQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case IconExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case IconInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
         }
         switch (message.style & 0x7) {
-        case OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        default: box.setStandardButtons(QMessageBox::Ok); break;
+        case OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
         }
         switch (box.exec()) {
-        case QMessageBox::Cancel: return AnswerCancel;
-        case QMessageBox::Yes: return AnswerYes;
-        case QMessageBox::No: return AnswerNo;
-        default: return AnswerOk;
+        case QMessageBox::Cancel:
+            return AnswerCancel;
+        case QMessageBox::Yes:
+            return AnswerYes;
+        case QMessageBox::No:
+            return AnswerNo;
+        default:
+            return AnswerOk;
         }
     }
     void endProgram(int exitCode) override {
@@ -57,11 +76,19 @@ void EndProgram(int exitCode) {
     gBackend->endProgram(exitCode);
 }
 
-bool ProgramEnded() { return gEnded; }
-int ExitCode() { return gExitCode; }
+bool ProgramEnded() {
+    return gEnded;
+}
+int ExitCode() {
+    return gExitCode;
+}
 
-void SetProgramTitle(const QString &title) { gTitle = title; }
-QString ProgramTitle() { return gTitle; }
+void SetProgramTitle(const QString &title) {
+    gTitle = title;
+}
+QString ProgramTitle() {
+    return gTitle;
+}
 
 void InstallBackend(Backend *backend) {
     gBackend = backend ? backend : &gQtBackend;
@@ -69,8 +96,12 @@ void InstallBackend(Backend *backend) {
     gExitCode = 0;
 }
 
-RecordingBackend::RecordingBackend() { InstallBackend(this); }
-RecordingBackend::~RecordingBackend() { InstallBackend(nullptr); }
+RecordingBackend::RecordingBackend() {
+    InstallBackend(this);
+}
+RecordingBackend::~RecordingBackend() {
+    InstallBackend(nullptr);
+}
 
 int RecordingBackend::show(const ShownMessage &message) {
     shown.append(message);

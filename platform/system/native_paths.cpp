@@ -42,6 +42,8 @@ QString ProgramFolder() {
     return folder;
 }
 
-void SetProgramFolder(const QString &folder) { gProgramFolderOverride = folder; }
+void SetProgramFolder(const QString &folder) {
+    gProgramFolderOverride = folder;
+}
 
 } // namespace paths

@@ -20,7 +20,8 @@ private slots:
         if (!fixture.isReady())
             QSKIP(qPrintable(fixture.reason()));
         fixture.grantRight(u"u1"_s);
-        fixture.exec(u"INSERT INTO RVM01 (BRANCH, STUD_NO, NAME_CHI) VALUES ('AA', '1', '王小明')"_s);
+        fixture.exec(
+            u"INSERT INTO RVM01 (BRANCH, STUD_NO, NAME_CHI) VALUES ('AA', '1', '王小明')"_s);
         QSqlQuery query(fixture.database());
         QVERIFY(query.exec(u"SELECT NAME_CHI FROM RVM01"_s));
         QVERIFY(query.next());

@@ -63,11 +63,12 @@ void TestSystemLayer::decodeFlagsInvalidBytes() {
 void TestSystemLayer::nativePaths_data() {
     QTest::addColumn<QString>("windowsPath");
     QTest::addColumn<QString>("native");
-    QTest::newRow("drive c file") << u"C:\\raredirez\\Data.Mdb"_s << u"/tmp/drivec/raredirez/Data.Mdb"_s;
+    QTest::newRow("drive c file") << u"C:\\raredirez\\Data.Mdb"_s
+                                  << u"/tmp/drivec/raredirez/Data.Mdb"_s;
     QTest::newRow("drive c alone") << u"C:"_s << u"/tmp/drivec"_s;
     QTest::newRow("lower case drive") << u"c:\\QEL_wk\\"_s << u"/tmp/drivec/QEL_wk"_s;
-    QTest::newRow("beside program folder") << u"/opt/suite/RV40613_1/..\\Report\\Enc.rpt"_s
-                                           << u"/opt/suite/Report/Enc.rpt"_s;
+    QTest::newRow("beside program folder")
+        << u"/opt/suite/RV40613_1/..\\Report\\Enc.rpt"_s << u"/opt/suite/Report/Enc.rpt"_s;
     QTest::newRow("unmapped drive") << u"Q:\\x"_s << QString();
 }
 

@@ -39,7 +39,9 @@ QSqlDatabase openPostgres(const QString &connectionText, const QString &database
 
 } // namespace
 
-QString SuiteFixture::postgresConnectionText() { return qEnvironmentVariable("RV40613_TEST_PG"); }
+QString SuiteFixture::postgresConnectionText() {
+    return qEnvironmentVariable("RV40613_TEST_PG");
+}
 
 SuiteFixture::SuiteFixture(Engine engine) {
     const int serial = gFixtureCounter.fetchAndAddRelaxed(1);
@@ -61,8 +63,8 @@ SuiteFixture::SuiteFixture(Engine engine) {
         }
         pgDatabase_ = u"rvfx_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(serial);
         {
-            QSqlDatabase admin = openPostgres(server, field(server, u"Database"_s),
-                                              connectionName_ + u"_admin"_s);
+            QSqlDatabase admin =
+                openPostgres(server, field(server, u"Database"_s), connectionName_ + u"_admin"_s);
             QSqlQuery create(admin);
             const bool made = admin.isOpen() && create.exec(u"CREATE DATABASE "_s + pgDatabase_);
             reason_ = made ? QString() : (admin.lastError().text() + create.lastError().text());
@@ -78,8 +80,9 @@ SuiteFixture::SuiteFixture(Engine engine) {
             return;
         }
         QString text = server;
-        text.replace(QRegularExpression(u"Database=[^;]*"_s, QRegularExpression::CaseInsensitiveOption),
-                     u"Database="_s + pgDatabase_);
+        text.replace(
+            QRegularExpression(u"Database=[^;]*"_s, QRegularExpression::CaseInsensitiveOption),
+            u"Database="_s + pgDatabase_);
         connectionText_ = text;
     }
     CreateSuiteSchema(db_);

@@ -1,0 +1,1 @@
+#include "query_screen/receivables_query.h"
