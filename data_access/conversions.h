@@ -6,6 +6,9 @@
 // screen's Republic of China forms (YYY/MM, YYY/MM/DD; two-digit years below 100), and amount
 // texts back to numbers. Lengths that decide a form are byte lengths in the system code page.
 
+// The text without leading and trailing space characters (tabs and other blanks are kept).
+QString TrimSpaces(const QString &text);
+
 int AnsiLen(const QString &text);
 QString RemoveSlashes(const QString &text);
 QString ToRocYearMonth(const QString &text);

@@ -20,7 +20,8 @@ QString GetToken(QString &text, const QString &delimiter = QStringLiteral(" "));
 extern QString gErrFlag;
 
 // The value as a quoted SQL text literal: kind 0 trimmed with every quote doubled, kind 1 a
-// number written as quoted text; another kind sets gErrFlag and gives "". The literal is
-// appended to target when one is given.
+// number written as quoted plain decimal text; another kind sets gErrFlag and gives "". The kind
+// is read from its text and rounded to a 16-bit whole number, halves to even (1.5 is 2, refused).
+// The literal is appended to target when one is given.
 QString SqlLiteral(const QString &value, const QVariant &kind = 0, QString *target = nullptr,
                    const QString &quote = QStringLiteral("'"));
