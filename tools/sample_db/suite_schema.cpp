@@ -2,6 +2,7 @@
 
 #include "platform/db_client/result_set.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -56,6 +57,36 @@ void CreateSuiteSchema(QSqlDatabase &db) {
     QSqlQuery query(db);
     for (const QString &statement : SuiteSchemaStatements()) {
         if (!query.exec(statement))
+            throw DbError(query.lastError().text());
+    }
+}
+
+QStringList SuiteTableNames() {
+    static const QRegularExpression createTable(u"^CREATE TABLE (\\w+)"_s);
+    QStringList names;
+    for (const QString &statement : SuiteSchemaStatements()) {
+        const QRegularExpressionMatch match = createTable.match(statement);
+        if (match.hasMatch())
+            names << match.captured(1);
+    }
+    return names;
+}
+
+QStringList ExistingSuiteTables(const QSqlDatabase &db) {
+    // PostgreSQL folds unquoted names to lower case, so compare without regard to case.
+    const QStringList present = db.tables(QSql::Tables);
+    QStringList existing;
+    for (const QString &name : SuiteTableNames()) {
+        if (present.contains(name, Qt::CaseInsensitive))
+            existing << name;
+    }
+    return existing;
+}
+
+void DropSuiteTables(QSqlDatabase &db, const QStringList &tables) {
+    QSqlQuery query(db);
+    for (const QString &name : tables) {
+        if (!query.exec(u"DROP TABLE "_s + name))
             throw DbError(query.lastError().text());
     }
 }
