@@ -1,15 +1,16 @@
 #include "platform/system/message_seam.h"
-#include "query_screen/frm_rv40613_1.h"
+#include "query_screen/program_start.h"
 
 #include <QApplication>
 
+using namespace Qt::Literals::StringLiterals;
+
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("RV40613_1"));
-    seam::SetProgramTitle(QStringLiteral("RV40613_1"));
-    frmRV40613_1 window;
-    if (seam::ProgramEnded())
+    QApplication::setApplicationName(u"RV40613_1"_s);
+    seam::SetProgramTitle(u"RV40613_1"_s);
+    const auto window = StartProgram();
+    if (!window)
         return seam::ExitCode();
-    window.show();
     return app.exec();
 }

@@ -1,8 +1,338 @@
 #include "query_screen/frm_rv40613_1.h"
 
+#include "data_access/conversions.h"
+#include "data_access/form_layout.h"
+#include "data_access/launch.h"
+#include "data_access/query.h"
+#include "platform/flex_grid/flex_grid.h"
+#include "platform/system/message_seam.h"
+#include "query_screen/screen_clock.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A text shown in the status line is painted at once unless the last one was painted less than
+// this long ago; then it is painted with the next update, so a long walk of rows stays fast.
+constexpr qint64 kStatusPaintIntervalMs = 40;
+
+} // namespace
 
 frmRV40613_1::frmRV40613_1(QWidget *parent) : QMainWindow(parent) {
     setObjectName(u"frmRV40613_1"_s);
     setWindowTitle(u"Wendrel"_s);
+    createControls();
+}
+
+frmRV40613_1::~frmRV40613_1() {
+    while (busyCursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --busyCursors_;
+    }
+}
+
+// ---- Start-up ----
+
+void frmRV40613_1::Form_Initialize() {
+    GetCommandArgs();
+    if (gUserID.isEmpty()) {
+        seam::EndProgram();
+        return;
+    }
+    if (!OpenConnection()) {
+        seam::EndProgram();
+        return;
+    }
+    if (!CheckProgramPermission(ProgramID))
+        return; // it has ended the program
+}
+
+void frmRV40613_1::Form_Load() {
+    CenterForm(this);
+    gScaleToolbars = 1;
+    FillMonthLists();
+    HideResultColumns();
+    RememberFormSize(this);
+    Make_Print_Work_Table();
+}
+
+// The print work table belongs to the report output; until it is in place the load goes on
+// without one.
+void frmRV40613_1::Make_Print_Work_Table() {}
+
+void frmRV40613_1::FillMonthLists() {
+    FillMonthList(cboFEE_YM_ST);
+    FillMonthList(cboFEE_YM_END);
+}
+
+// Fifteen months, from seven before the current month to seven after it; the current one chosen.
+void frmRV40613_1::FillMonthList(QComboBox *list) {
+    const QDate today = ScreenToday();
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    list->clear();
+    for (int offset = -7; offset <= 7; ++offset) {
+        const QString western = firstOfMonth.addMonths(offset).toString(u"yyyyMM"_s);
+        list->addItem(FormatRocYearMonth(ToRocYearMonth(western)));
+    }
+    list->update();
+    list->setCurrentIndex(7);
+}
+
+void frmRV40613_1::HideResultColumns() {
+    for (int col : kHiddenResultColumns)
+        grdRV40613->SetColWidth(col, 0);
+}
+
+// ---- Window events ----
+
+void frmRV40613_1::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    placeStatusBar();
+    Form_Resize();
+}
+
+void frmRV40613_1::Form_Resize() {
+    gToolbarFitMode = 1;
+    ResizeFormControls(this);
+}
+
+void frmRV40613_1::closeEvent(QCloseEvent *event) {
+    Form_Unload();
+    event->accept();
+}
+
+void frmRV40613_1::Form_Unload() {
+    mnuEnd_Click();
+}
+
+// ---- Status line and busy indicator ----
+
+void frmRV40613_1::ReportStatus(const QString &msg) {
+    QLabel *panel = statusPanels_[0];
+    if (panel->text() == msg)
+        return;
+    panel->setText(msg);
+    if (!statusPainted_.isValid() || statusPainted_.elapsed() >= kStatusPaintIntervalMs) {
+        stbStatus->repaint();
+        statusPainted_.start();
+    } else {
+        stbStatus->update();
+    }
+}
+
+QString frmRV40613_1::StatusText() const {
+    return statusPanels_[0]->text();
+}
+
+void frmRV40613_1::BusyIndicatorShow() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busyCursors_;
+    ProgressBar1->setValue(0);
+    Timer1->start();
+    fraProg->setVisible(true);
+    fraProg->raise();
+    // The one pass of the message pump that paints the frame; input waits until the command ends,
+    // so a second click cannot start a command inside this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmRV40613_1::BusyIndicatorHide() {
+    Timer1->stop();
+    fraProg->setVisible(false);
+    if (busyCursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --busyCursors_;
+    }
+}
+
+void frmRV40613_1::Timer1_Timer() {
+    if (ProgressBar1->value() == ProgressBar1->maximum())
+        ProgressBar1->setValue(0);
+    ProgressBar1->setValue(ProgressBar1->value() + 1);
+}
+
+// ---- Criteria ----
+
+ReportKind frmRV40613_1::CurrentReportKind() const {
+    return optTYPE_1->isChecked() ? ReportByClass : ReportByStudent;
+}
+
+QueryCriteria frmRV40613_1::CurrentCriteria() const {
+    QueryCriteria criteria;
+    criteria.feeYmStart = cboFEE_YM_ST->currentText();
+    criteria.feeYmEnd = cboFEE_YM_END->currentText();
+    criteria.classKeys = txtCLASS_KEY->text();
+    criteria.studentNo = txtSTUD_NO->text();
+    criteria.nameChi = txtNAME_CHI->text();
+    criteria.unpaidOnly = chkUnPayOnly->isChecked();
+    return criteria;
+}
+
+// ---- The query ----
+
+void frmRV40613_1::cmdQuery_Click() {
+    if (gBranch.isEmpty() && txtCLASS_KEY->text().isEmpty() && txtSTUD_NO->text().isEmpty() &&
+        txtNAME_CHI->text().isEmpty()) {
+        seam::ShowMessage(u"請先輸入查詢條件！"_s, seam::IconExclamation, windowTitle());
+        return;
+    }
+    if (busy_)
+        return;
+    busy_ = true;
+    BusyIndicatorShow();
+
+    const ReportKind kind = CurrentReportKind();
+    const QueryCriteria criteria = CurrentCriteria();
+    grdRV40613->SetFormatString(ResultGridFormat(kind));
+    HideResultColumns();
+    grdRV40613->SetRows(1);
+
+    bool failed = false;
+    QString failure;
+    try {
+        QString sql = ReceivablesStatement(criteria, kind, gBranch, CurrentConcatOperator());
+        OpenQuery(sql);
+        if (gRecordset->RecordCount() > 0) {
+            grdRV40613->setVisible(false);
+            while (!gRecordset->Eof()) {
+                AddResultRow(kind, criteria.unpaidOnly);
+                gRecordset->MoveNext();
+            }
+        }
+        ReleaseDataObjects();
+    } catch (const DbError &error) {
+        ReleaseDataObjects();
+        failed = true;
+        failure = error.text();
+        grdRV40613->SetRows(1);
+    }
+
+    RestoreIdleGrid();
+    ReportStatus(QString());
+    BusyIndicatorHide();
+    busy_ = false;
+    if (failed)
+        seam::ShowMessage(u"查詢失敗！"_s + u'\n' + failure, seam::IconExclamation, windowTitle());
+}
+
+// One row of the result: added, filled, dropped again when only unpaid items are wanted.
+void frmRV40613_1::AddResultRow(ReportKind kind, bool unpaidOnly) {
+    const QStringList cells = ResultRowCells(*gRecordset, kind);
+    if (!(unpaidOnly && OwesNothing(cells))) {
+        const int row = grdRV40613->Rows();
+        grdRV40613->SetRows(row + 1);
+        for (int col = 0; col < int(cells.size()); ++col)
+            grdRV40613->SetTextMatrix(row, col, cells[col]);
+    }
+    const int last = grdRV40613->Rows() - 1;
+    ReportStatus(grdRV40613->TextMatrix(last, ResultGridLayout::Column3) + u"  "_s +
+                 grdRV40613->TextMatrix(last, ResultGridLayout::Column6));
+}
+
+// The mark column in the window background, one blank row when nothing is left, row 1 current,
+// the grid shown again.
+void frmRV40613_1::RestoreIdleGrid() {
+    const QColor windowBackground = grdRV40613->palette().color(QPalette::Base);
+    for (int row = 1; row < grdRV40613->Rows(); ++row) {
+        grdRV40613->SetRow(row);
+        grdRV40613->SetCol(ResultGridLayout::Mark);
+        grdRV40613->SetCellBackColor(windowBackground);
+    }
+    if (grdRV40613->Rows() == 1)
+        grdRV40613->SetRows(2);
+    grdRV40613->SetRow(1);
+    grdRV40613->setVisible(true);
+    grdRV40613->Refresh();
+}
+
+void frmRV40613_1::cmdSel_All_Click() {
+    for (int row = 1; row < grdRV40613->Rows(); ++row)
+        grdRV40613->SetTextMatrix(row, ResultGridLayout::Mark, u"v"_s);
+}
+
+void frmRV40613_1::cmdSel_None_Click() {
+    for (int row = 1; row < grdRV40613->Rows(); ++row)
+        grdRV40613->SetTextMatrix(row, ResultGridLayout::Mark, QString());
+}
+
+void frmRV40613_1::grdRV40613_MouseUp() {}
+
+// The class picker opens here once it is in place.
+void frmRV40613_1::cmdSELECT_Click() {}
+
+// ---- Commands ----
+
+void frmRV40613_1::Toolbar1_ButtonClick(const QString &key) {
+    if (key == u"Home"_s)
+        mnuHome_Click();
+    else if (key == u"Print"_s)
+        mnuPrint_Click();
+    else if (key == u"Query"_s)
+        mnuQuery_Click();
+    else if (key == u"Clear"_s)
+        mnuClear_Click();
+    else if (key == u"ToExcel"_s)
+        ExportSummaryToExcel();
+    else if (key == u"ToExcelDetail"_s)
+        ExportDetailToExcel();
+}
+
+void frmRV40613_1::Toolbar2_ButtonClick(const QString &key) {
+    if (key == u"Example"_s)
+        mnuExample_Click();
+    else if (key == u"Help"_s)
+        OpenHelpDocument();
+    else if (key == u"End"_s)
+        mnuEnd_Click();
+}
+
+void frmRV40613_1::mnuQuery_Click() {
+    cmdQuery_Click();
+}
+
+void frmRV40613_1::mnuClear_Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QLineEdit *box :
+         {txtSTUD_NO, txtNAME_CHI, txtCLASS_KEY, txtFEE_YM_ST, txtFEE_YM_END, Text2})
+        box->clear();
+    txtCLASS_NAME_CHI->clear();
+    grdRV40613->SetRows(1);
+    grdRV40613->SetRows(2);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmRV40613_1::mnuHome_Click() {
+    mnuEnd_Click();
+}
+
+void frmRV40613_1::mnuEnd_Click() {
+    CloseDirectConnection();
+    seam::EndProgram();
+}
+
+void frmRV40613_1::mnuExample_Click() {}
+
+// Printing, the two spreadsheet exports and the help document come with the report output.
+void frmRV40613_1::mnuPrint_Click() {}
+void frmRV40613_1::ExportSummaryToExcel() {}
+void frmRV40613_1::ExportDetailToExcel() {}
+void frmRV40613_1::OpenHelpDocument() {}
+
+void frmRV40613_1::PlaceholderProc() {}
+
+void frmRV40613_1::CallPlaceholderProc() {
+    PlaceholderProc();
 }

@@ -11,13 +11,17 @@
 //   Provider=SQLite;Data Source=FILE                  (a relative FILE is relative to baseFolder)
 //   Provider=PostgreSQL;Server=HOST;Port=PORT;Database=NAME;User ID=USER;Password=PASSWORD
 //   anything else (DSN=..., Driver=...)                goes to ODBC unchanged
-// Failures throw DbError; no error text ever holds the password.
+// An unknown Provider, and a SQLite file that does not exist, are refused rather than guessed.
+// Failures throw DbError; no error text ever holds the password. Each instance has its own Qt
+// connection and belongs to the thread that opened it.
+struct DbConnectionOptions {
+    bool readOnly = false;      // refuse every write on this connection
+    int statementTimeoutMs = 0; // 0: no limit; else a longer statement fails (not over ODBC)
+};
+
 class DbConnection {
 public:
-    struct Options {
-        bool readOnly = false;      // refuse every write on this connection
-        int statementTimeoutMs = 0; // 0: no limit
-    };
+    using Options = DbConnectionOptions;
 
     DbConnection();
     ~DbConnection();

@@ -1,5 +1,6 @@
 #include "tests/support/suite_fixture.h"
 
+#include "platform/db_client/connection_text.h"
 #include "platform/db_client/result_set.h"
 #include "tools/sample_db/suite_schema.h"
 
@@ -15,24 +16,15 @@ namespace {
 
 QAtomicInt gFixtureCounter;
 
-// "Key=Value;..." of the test server's connection text, keys in lower case.
-QString field(const QString &connectionText, const QString &key) {
-    for (const QString &part : connectionText.split(u';', Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(u'=');
-        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
-    }
-    return QString();
-}
-
 QSqlDatabase openPostgres(const QString &connectionText, const QString &database,
                           const QString &name) {
+    const ConnectionSettings settings = ParseConnectionText(connectionText);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
-    db.setHostName(field(connectionText, u"Server"_s));
-    db.setPort(field(connectionText, u"Port"_s).toInt());
+    db.setHostName(settings.server);
+    db.setPort(settings.port);
     db.setDatabaseName(database);
-    db.setUserName(field(connectionText, u"User ID"_s));
-    db.setPassword(field(connectionText, u"Password"_s));
+    db.setUserName(settings.userId);
+    db.setPassword(settings.password);
     db.open();
     return db;
 }
@@ -63,8 +55,8 @@ SuiteFixture::SuiteFixture(Engine engine) {
         }
         pgDatabase_ = u"rvfx_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(serial);
         {
-            QSqlDatabase admin =
-                openPostgres(server, field(server, u"Database"_s), connectionName_ + u"_admin"_s);
+            QSqlDatabase admin = openPostgres(server, ParseConnectionText(server).database,
+                                              connectionName_ + u"_admin"_s);
             QSqlQuery create(admin);
             const bool made = admin.isOpen() && create.exec(u"CREATE DATABASE "_s + pgDatabase_);
             reason_ = made ? QString() : (admin.lastError().text() + create.lastError().text());
@@ -97,8 +89,8 @@ SuiteFixture::~SuiteFixture() {
         return;
     const QString server = postgresConnectionText();
     {
-        QSqlDatabase admin =
-            openPostgres(server, field(server, u"Database"_s), connectionName_ + u"_drop"_s);
+        QSqlDatabase admin = openPostgres(server, ParseConnectionText(server).database,
+                                          connectionName_ + u"_drop"_s);
         QSqlQuery drop(admin);
         drop.exec(u"DROP DATABASE IF EXISTS "_s + pgDatabase_ + u" WITH (FORCE)"_s);
     }

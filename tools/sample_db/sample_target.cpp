@@ -1,5 +1,6 @@
 #include "tools/sample_db/sample_target.h"
 
+#include "platform/db_client/connection_text.h"
 #include "platform/db_client/result_set.h"
 
 #include <QAtomicInt>
@@ -13,16 +14,6 @@ namespace {
 
 QAtomicInt gTargetCounter;
 
-// The value of one key of a "Key=Value;..." text; keys without regard to case.
-QString field(const QString &text, const QString &key) {
-    for (const QString &part : text.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
-    }
-    return QString();
-}
-
 } // namespace
 
 SampleTarget SampleTarget::sqliteFile(const QString &file) {
@@ -33,11 +24,11 @@ SampleTarget SampleTarget::sqliteFile(const QString &file) {
 
 SampleTarget SampleTarget::connectionText(const QString &text) {
     SampleTarget target;
-    const QString provider = field(text, u"Provider"_s);
-    if (provider.compare(u"SQLite"_s, Qt::CaseInsensitive) == 0) {
-        target.openSqlite(field(text, u"Data Source"_s));
-    } else if (provider.compare(u"PostgreSQL"_s, Qt::CaseInsensitive) == 0) {
-        target.openPostgres(text);
+    const ConnectionSettings settings = ParseConnectionText(text);
+    if (settings.kind == ConnectionSettings::Kind::SQLite) {
+        target.openSqlite(settings.dataSource);
+    } else if (settings.kind == ConnectionSettings::Kind::PostgreSQL) {
+        target.openPostgres(settings);
     } else {
         throw DbError(u"the connection text must name Provider=PostgreSQL or Provider=SQLite"_s);
     }
@@ -74,16 +65,15 @@ void SampleTarget::openSqlite(const QString &file) {
     }
 }
 
-void SampleTarget::openPostgres(const QString &text) {
-    password_ = field(text, u"Password"_s);
+void SampleTarget::openPostgres(const ConnectionSettings &settings) {
+    password_ = settings.password;
     connectionName_ = u"rv_sample_db_%1"_s.arg(gTargetCounter.fetchAndAddRelaxed(1));
     db_ = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName_);
-    db_.setHostName(field(text, u"Server"_s));
-    const QString port = field(text, u"Port"_s);
-    if (!port.isEmpty())
-        db_.setPort(port.toInt());
-    db_.setDatabaseName(field(text, u"Database"_s));
-    db_.setUserName(field(text, u"User ID"_s));
+    db_.setHostName(settings.server);
+    if (settings.port > 0)
+        db_.setPort(settings.port);
+    db_.setDatabaseName(settings.database);
+    db_.setUserName(settings.userId);
     db_.setPassword(password_);
     if (!db_.open())
         throw DbError(withoutSecret(u"cannot connect to PostgreSQL: "_s + db_.lastError().text()));

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct ConnectionSettings;
+
 // The database rv_sample_db writes to: a SQLite file, or a database named by a connection text
 // "Provider=PostgreSQL;Server=...;Port=...;Database=...;User ID=...;Password=..." (or
 // "Provider=SQLite;Data Source=FILE"). A failure to open throws DbError; no text it gives ever
@@ -25,7 +27,7 @@ public:
 private:
     SampleTarget() = default;
     void openSqlite(const QString &file);
-    void openPostgres(const QString &text);
+    void openPostgres(const ConnectionSettings &settings);
 
     QString connectionName_;
     QString createdFile_;

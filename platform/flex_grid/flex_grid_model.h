@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+// The cells of a flex grid: row 0 is the fixed header row, rows 1 to Rows - 1 the data rows, all
+// held in one contiguous vector of rows x cols texts, with no object per cell. Views see the data
+// rows; the header row is the horizontal header.
+//
+// While frozen (the grid hidden or not redrawing) no per-row signal is sent: views keep seeing the
+// rows they last saw, and thawing tells them of every change at once.
+class FlexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FlexGridModel(QObject *parent = nullptr);
+
+    int Rows() const { return rows_; }
+    int Cols() const { return cols_; }
+    void SetRows(int rows);
+    void SetCols(int cols);
+
+    QString TextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const QString &text);
+
+    Qt::Alignment ColAlignment(int col) const;
+    void SetColAlignment(int col, Qt::Alignment alignment);
+
+    // An invalid colour means the cell has no back colour of its own.
+    QColor CellBackColor(int row, int col) const;
+    void SetCellBackColor(int row, int col, const QColor &color);
+
+    int FixedCols() const { return fixedCols_; }
+    void SetFixedCols(int fixedCols);
+
+    bool IsFrozen() const { return frozen_; }
+    void SetFrozen(bool frozen);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    bool validCell(int row, int col) const;
+    size_t cellIndex(int row, int col) const { return size_t(row) * size_t(cols_) + size_t(col); }
+    void resizeRows(int rows);
+    void publishRowChange(int oldRows);
+    void publishCellChange(int row, int col);
+    void thaw();
+
+    int rows_ = 1;
+    int cols_ = 2;
+    int fixedCols_ = 0;
+    std::vector<QString> cells_;
+    std::vector<QRgb> backColors_; // empty until a cell gets a colour; 0 means none
+    std::vector<Qt::Alignment> alignments_;
+    bool frozen_ = false;
+    bool changedWhileFrozen_ = false;
+    int shownDataRows_ = 0; // the data rows the views know of
+};

@@ -1,0 +1,83 @@
+#include "platform/remote/service/query_service.h"
+
+#include "platform/db_client/db_connection.h"
+#include "platform/remote/row_set_wire.h"
+#include "platform/remote/service/statement_guard.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kSignatureLength = 10;
+
+DbConnection::Options ReadOnly(const ServiceConfig &config) {
+    DbConnection::Options options;
+    options.readOnly = true;
+    options.statementTimeoutMs = config.statementTimeoutMs;
+    return options;
+}
+
+bool AllDigits(QStringView text) {
+    for (QChar ch : text) {
+        if (ch < u'0' || ch > u'9')
+            return false;
+    }
+    return true;
+}
+
+// Compares without stopping at the first difference, so the answer's timing tells nothing.
+bool SameText(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    char16_t diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= a[i].unicode() ^ b[i].unicode();
+    return diff == 0;
+}
+
+} // namespace
+
+QueryService::QueryService(const ServiceConfig &config)
+    : config_(config), key_(MakeSignKey(config.signKeyLine)) {
+    DbConnection connection;
+    connection.Open(config_.connectionText, config_.baseFolder, ReadOnly(config_));
+    concatOperator_ = connection.ConcatOperator();
+}
+
+QueryService::Answer QueryService::refuse(int status, const QString &text) const {
+    Answer answer;
+    answer.status = status;
+    answer.body = text.toStdString();
+    answer.note = text;
+    return answer;
+}
+
+QueryService::Answer QueryService::QryData(const QStringList &arguments) const {
+    if (arguments.isEmpty() || arguments.size() > 2)
+        return refuse(400, u"Qry_Data 需要一或兩個參數。"_s);
+    const QString &signedSql = arguments.at(0);
+    if (signedSql.size() < kSignatureLength ||
+        !AllDigits(QStringView(signedSql).left(kSignatureLength)))
+        return refuse(403, u"查詢沒有簽章，遠端資料服務拒絕執行。"_s);
+    const QString sql = signedSql.mid(kSignatureLength);
+    const std::optional<QString> expected = Signature(sql, key_);
+    if (!expected || !SameText(*expected, QStringView(signedSql).left(kSignatureLength)))
+        return refuse(403, u"查詢的簽章不符，遠端資料服務拒絕執行。"_s);
+    if (!config_.expectedExtraArg.isEmpty() &&
+        !SameText(arguments.value(1), config_.expectedExtraArg))
+        return refuse(403, u"查詢的附加參數不符，遠端資料服務拒絕執行。"_s);
+    const SelectCheck check = CheckSingleSelect(sql);
+    if (!check.passed())
+        return refuse(422, check.refusal);
+    try {
+        DbConnection connection;
+        connection.Open(config_.connectionText, config_.baseFolder, ReadOnly(config_));
+        const std::unique_ptr<StaticRowSet> rows = connection.OpenStatic(check.statement);
+        Answer answer;
+        answer.body = remotewire::EncodeRowSet(*rows);
+        answer.rows = rows->RecordCount();
+        return answer;
+    } catch (const DbError &error) {
+        return refuse(500, error.text());
+    }
+}

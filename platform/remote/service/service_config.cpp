@@ -1,0 +1,123 @@
+#include "platform/remote/service/service_config.h"
+
+#include "platform/system/code_page.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool ReadPositive(const QCommandLineParser &parser, const QString &name, int minimum, int *value,
+                  QString *error) {
+    if (!parser.isSet(name))
+        return true;
+    bool ok = false;
+    const int read = parser.value(name).toInt(&ok);
+    if (!ok || read < minimum) {
+        *error = u"--%1 的值 %2 無效。"_s.arg(name, parser.value(name));
+        return false;
+    }
+    *value = read;
+    return true;
+}
+
+bool ReadConnectionText(const QCommandLineParser &parser, ServiceConfig *config, QString *error) {
+    if (parser.isSet(u"db-config"_s)) {
+        const QString path = parser.value(u"db-config"_s);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = u"無法讀取資料庫設定檔 %1：%2"_s.arg(path, file.errorString());
+            return false;
+        }
+        config->connectionText = QString::fromUtf8(file.readLine()).trimmed();
+        config->baseFolder = QFileInfo(path).absolutePath();
+    } else {
+        config->connectionText = qEnvironmentVariable("RV40613_SERVICE_DB").trimmed();
+        config->baseFolder = QDir::currentPath();
+    }
+    if (config->connectionText.isEmpty()) {
+        *error = u"沒有資料庫的連線字串：請設定環境變數 RV40613_SERVICE_DB，"
+                 "或以 --db-config 指定第一行是連線字串的檔案。"_s;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadKeyFile(const QString &path, ServiceConfig *config, QString *error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = u"無法讀取金鑰檔 %1：%2"_s.arg(path, file.errorString());
+        return false;
+    }
+    const QStringList lines =
+        codepage::Decode(file.readAll()).split(QRegularExpression(u"\r\n|\n|\r"_s));
+    config->signKeyLine = lines.value(0);
+    config->expectedExtraArg = lines.value(1);
+    return true;
+}
+
+bool ReadServiceConfig(const QStringList &arguments, ServiceConfig *config, QString *error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"The suite's remote data service: runs signed read-only SELECT statements for the"
+        " business object QEL_v04.clsQEL_v04. The database's connection text comes from the"
+        " environment variable RV40613_SERVICE_DB or from the file named by --db-config."_s);
+    parser.addHelpOption();
+    parser.addOptions({
+        {u"key-file"_s, u"The service's copy of the key file Enc.rpt (required)."_s, u"FILE"_s},
+        {u"db-config"_s, u"A file whose first line is the database's connection text."_s,
+         u"FILE"_s},
+        {u"listen"_s, u"Address to listen on (default 127.0.0.1)."_s, u"ADDRESS"_s},
+        {u"port"_s, u"Port to listen on (default 8040; 0 picks a free one)."_s, u"PORT"_s},
+        {u"cert"_s, u"PEM certificate: serve https."_s, u"FILE"_s},
+        {u"cert-key"_s, u"PEM private key of --cert."_s, u"FILE"_s},
+        {u"statement-timeout"_s, u"Seconds a statement may run (default 60)."_s, u"SECONDS"_s},
+        {u"max-request"_s, u"Largest request body in bytes (default 1048576)."_s, u"BYTES"_s},
+        {u"workers"_s, u"Requests served at the same time (default 8)."_s, u"COUNT"_s},
+    });
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(u"help"_s))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = u"不認得的參數：%1（連線字串請用 RV40613_SERVICE_DB 或 --db-config）"_s.arg(
+            parser.positionalArguments().join(u' '));
+        return false;
+    }
+    if (!parser.isSet(u"key-file"_s)) {
+        *error = u"缺少 --key-file：遠端資料服務需要金鑰檔 Enc.rpt 的副本。"_s;
+        return false;
+    }
+    if (!ReadKeyFile(parser.value(u"key-file"_s), config, error) ||
+        !ReadConnectionText(parser, config, error))
+        return false;
+    if (parser.isSet(u"listen"_s))
+        config->listenAddress = parser.value(u"listen"_s);
+    int timeoutSeconds = config->statementTimeoutMs / 1000;
+    if (!ReadPositive(parser, u"port"_s, 0, &config->port, error) ||
+        !ReadPositive(parser, u"statement-timeout"_s, 1, &timeoutSeconds, error) ||
+        !ReadPositive(parser, u"max-request"_s, 1024, &config->maxRequestBytes, error) ||
+        !ReadPositive(parser, u"workers"_s, 1, &config->workers, error))
+        return false;
+    if (config->port > 65535) {
+        *error = u"--port 的值 %1 無效。"_s.arg(config->port);
+        return false;
+    }
+    config->statementTimeoutMs = timeoutSeconds * 1000;
+    config->certFile = parser.value(u"cert"_s);
+    config->certKeyFile = parser.value(u"cert-key"_s);
+    if (config->certFile.isEmpty() != config->certKeyFile.isEmpty()) {
+        *error = u"--cert 與 --cert-key 必須一起指定。"_s;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "platform/remote/service/service_launcher.h"
+
+#include <QDeadlineTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kStartMs = 20000;
+
+} // namespace
+
+ServiceProcess::~ServiceProcess() {
+    Stop();
+}
+
+QString ServiceProcess::DefaultProgram() {
+    return QStringLiteral(RV_REMOTE_SERVICE_PROGRAM);
+}
+
+bool ServiceProcess::Start(const QString &connectionText, const QString &keyFile,
+                           const QStringList &options, QString *error) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"RV40613_SERVICE_DB"_s, connectionText);
+    process_.setProcessEnvironment(environment);
+    process_.start(DefaultProgram(),
+                   QStringList{u"--key-file"_s, keyFile, u"--port"_s, u"0"_s} + options);
+    QDeadlineTimer deadline(kStartMs);
+    QByteArray output;
+    while (!deadline.hasExpired()) {
+        const int newline = output.indexOf('\n');
+        if (newline >= 0) {
+            const QString line = QString::fromUtf8(output.left(newline)).trimmed();
+            if (line.startsWith(u"listening on "_s)) {
+                address_ = line.mid(13);
+                return true;
+            }
+            output.remove(0, newline + 1);
+            continue;
+        }
+        if (process_.state() == QProcess::NotRunning)
+            break;
+        process_.waitForReadyRead(50);
+        output += process_.readAllStandardOutput();
+    }
+    if (error)
+        *error = u"the service did not start: "_s + Log();
+    Stop();
+    return false;
+}
+
+int ServiceProcess::RunToEnd(const QProcessEnvironment &environment, const QStringList &arguments,
+                             QString *standardError) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(DefaultProgram(), arguments);
+    if (!process.waitForFinished(kStartMs)) {
+        process.kill();
+        process.waitForFinished();
+        if (standardError)
+            *standardError = u"(the service kept running)"_s;
+        return -1;
+    }
+    if (standardError)
+        *standardError = QString::fromUtf8(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString ServiceProcess::Log() {
+    log_ += QString::fromUtf8(process_.readAllStandardError());
+    return log_;
+}
+
+void ServiceProcess::Stop() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    Log();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Runs the remote data service as a child process on a free loopback port, for tests and
+// benchmarks, and stops it when destroyed.
+class ServiceProcess {
+public:
+    ServiceProcess() = default;
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess &) = delete;
+    ServiceProcess &operator=(const ServiceProcess &) = delete;
+
+    // The service built beside this program: <build>/tools/rv_remote_service.
+    static QString DefaultProgram();
+
+    // Starts the service on connectionText (passed in the environment) with the key file and
+    // any further options; waits for its "listening on" line. False with the reason otherwise.
+    bool Start(const QString &connectionText, const QString &keyFile,
+               const QStringList &options = {}, QString *error = nullptr);
+    // Runs the service and waits for it to end (for configuration faults); returns its exit code.
+    static int RunToEnd(const QProcessEnvironment &environment, const QStringList &arguments,
+                        QString *standardError);
+
+    QString Address() const { return address_; }
+    // Everything the service has logged so far.
+    QString Log();
+    void Stop();
+
+private:
+    QProcess process_;
+    QString address_;
+    QString log_;
+};

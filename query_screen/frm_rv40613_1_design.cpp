@@ -1,0 +1,319 @@
+// The window's controls as designed: names, captions, positions in twips, colours, states.
+#include "query_screen/frm_rv40613_1.h"
+
+#include "platform/flex_grid/flex_grid.h"
+#include "platform/widgets/twips.h"
+#include "platform/widgets/ui_fonts.h"
+#include "query_screen/toolbar_pictures.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kClientWidth = 10650;
+constexpr int kClientHeight = 8415;
+constexpr unsigned kWindowBack = 0x00E0E0E0;
+constexpr unsigned kBusyBack = 0x00C0FFFF;
+constexpr unsigned kBusyText = 0x000000FF;
+constexpr unsigned kPickerBack = 0x00FFC0FF;
+constexpr unsigned kPickerButtonBack = 0x00FFFFC0;
+constexpr int kStatusHeight = 255;
+
+template <typename T> T *named(T *control, const QString &name) {
+    control->setObjectName(name);
+    return control;
+}
+
+void setBackColor(QWidget *control, unsigned bgr) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, twips::FromBgr(bgr));
+    palette.setColor(QPalette::Button, twips::FromBgr(bgr));
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                 int width, int height) {
+    auto *label = named(new QLabel(text, parent), name);
+    twips::Place(label, left, top, width, height);
+    return label;
+}
+
+QComboBox *addMonthList(QWidget *parent, const QString &name) {
+    auto *list = named(new QComboBox(parent), name);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setMaxVisibleItems(15);
+    return list;
+}
+
+QLineEdit *addTextBox(QWidget *parent, const QString &name, int maxLength) {
+    auto *box = named(new QLineEdit(parent), name);
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+} // namespace
+
+void frmRV40613_1::createControls() {
+    ui_fonts::InstallFontSubstitutions();
+    setFont(ui_fonts::MingLiU(9));
+    setWindowIcon(ToolbarPicture(u"Query"_s));
+
+    client_ = named(new QWidget(this), u"frmRV40613_1_client"_s);
+    setBackColor(client_, kWindowBack);
+    setCentralWidget(client_);
+
+    createToolbars(client_);
+
+    Frame1 = named(new QFrame(client_), u"Frame1"_s);
+    Frame1->setFrameShape(QFrame::NoFrame);
+    setBackColor(Frame1, kWindowBack);
+    twips::Place(Frame1, 30, 750, 10560, 7440);
+
+    Frame3 = named(new QGroupBox(u"選擇報表種類"_s, Frame1), u"Frame3"_s);
+    twips::Place(Frame3, 150, 15, 10365, 615);
+    optTYPE_1 = named(new QRadioButton(u"學生費用表-依班級"_s, Frame3), u"optTYPE_1"_s);
+    twips::Place(optTYPE_1, 360, 240, 2700, 330);
+    optTYPE_2 = named(new QRadioButton(u"學生費用表-依學生"_s, Frame3), u"optTYPE_2"_s);
+    twips::Place(optTYPE_2, 3360, 240, 2700, 330);
+    optTYPE_1->setChecked(true);
+
+    Frame2 = named(new QGroupBox(u"查詢條件.."_s, Frame1), u"Frame2"_s);
+    twips::Place(Frame2, 120, 660, 10395, 1425);
+    createCriteria(Frame2);
+
+    grdRV40613 = named(new FlexGrid(Frame1), u"grdRV40613"_s);
+    twips::Place(grdRV40613, 120, 2190, 10395, 5160);
+    grdRV40613->SetFormatString(DesignGridFormat());
+    grdRV40613->SetRows(2);
+    connect(grdRV40613, &FlexGrid::MouseUp, this, &frmRV40613_1::grdRV40613_MouseUp);
+
+    cmdSel_All = named(new QPushButton(u"全選"_s, Frame1), u"cmdSel_All"_s);
+    twips::Place(cmdSel_All, 120, 7080, 850, 330);
+    cmdSel_All->hide();
+    connect(cmdSel_All, &QPushButton::clicked, this, &frmRV40613_1::cmdSel_All_Click);
+    cmdSel_None = named(new QPushButton(u"全不選"_s, Frame1), u"cmdSel_None"_s);
+    twips::Place(cmdSel_None, 1020, 7080, 850, 330);
+    cmdSel_None->hide();
+    connect(cmdSel_None, &QPushButton::clicked, this, &frmRV40613_1::cmdSel_None_Click);
+
+    createBusyFrame(Frame1);
+    createClassPicker(client_);
+    createStatusBar(client_);
+    createMenus();
+    // The client area below the menu bar is the designed size.
+    resize(twips::ToPixelsX(kClientWidth),
+           twips::ToPixelsY(kClientHeight) + menuBar()->sizeHint().height());
+    layout()->activate();
+    placeStatusBar();
+
+    Timer1 = named(new QTimer(this), u"Timer1"_s);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &frmRV40613_1::Timer1_Timer);
+}
+
+void frmRV40613_1::createCriteria(QGroupBox *frame) {
+    addLabel(frame, u"lblFEE_YM"_s, u"月份："_s, 120, 330, 660, 300);
+    cboFEE_YM_ST = addMonthList(frame, u"cboFEE_YM_ST"_s);
+    twips::Place(cboFEE_YM_ST, 780, 300, 1260, 330);
+    addLabel(frame, u"lblFEE_YM_TO"_s, u"～"_s, 2070, 330, 300, 300);
+    cboFEE_YM_END = addMonthList(frame, u"cboFEE_YM_END"_s);
+    twips::Place(cboFEE_YM_END, 2370, 300, 1260, 330);
+
+    addLabel(frame, u"lblSTUD_NO"_s, u"學生編號："_s, 3870, 330, 1020, 300);
+    txtSTUD_NO = addTextBox(frame, u"txtSTUD_NO"_s, 20);
+    twips::Place(txtSTUD_NO, 4890, 300, 1560, 330);
+    addLabel(frame, u"lblNAME_CHI"_s, u"姓名："_s, 6630, 330, 660, 300);
+    txtNAME_CHI = addTextBox(frame, u"txtNAME_CHI"_s, 20);
+    twips::Place(txtNAME_CHI, 7290, 300, 1560, 330);
+
+    addLabel(frame, u"lblCLASS"_s, u"班級："_s, 120, 780, 660, 300);
+    txtCLASS_NAME_CHI = named(new QPlainTextEdit(frame), u"txtCLASS_NAME_CHI"_s);
+    txtCLASS_NAME_CHI->setReadOnly(true);
+    txtCLASS_NAME_CHI->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    twips::Place(txtCLASS_NAME_CHI, 780, 750, 5670, 555);
+    cmdSELECT = named(new QPushButton(u"..."_s, frame), u"cmdSELECT"_s);
+    twips::Place(cmdSELECT, 6480, 750, 420, 330);
+    connect(cmdSELECT, &QPushButton::clicked, this, &frmRV40613_1::cmdSELECT_Click);
+    chkUnPayOnly = named(new QCheckBox(u"只顯示未收款"_s, frame), u"chkUnPayOnly"_s);
+    twips::Place(chkUnPayOnly, 7290, 780, 1560, 330);
+
+    cmdQuery = named(new QPushButton(u"查詢"_s, frame), u"cmdQuery"_s);
+    twips::Place(cmdQuery, 9060, 300, 1155, 1005);
+    connect(cmdQuery, &QPushButton::clicked, this, &frmRV40613_1::cmdQuery_Click);
+
+    // Hidden in the design: kept for the commands that empty every text box.
+    txtCLASS_KEY = addTextBox(frame, u"txtCLASS_KEY"_s, 32767);
+    txtFEE_YM_ST = addTextBox(frame, u"txtFEE_YM_ST"_s, 10);
+    txtFEE_YM_END = addTextBox(frame, u"txtFEE_YM_END"_s, 10);
+    Text2 = addTextBox(frame, u"Text2"_s, 32767);
+    chkON_DUTY = named(new QCheckBox(u"在籍"_s, frame), u"chkON_DUTY"_s);
+    chkOFF_DUTY = named(new QCheckBox(u"未在籍"_s, frame), u"chkOFF_DUTY"_s);
+    for (QWidget *hidden : std::initializer_list<QWidget *>{
+             txtCLASS_KEY, txtFEE_YM_ST, txtFEE_YM_END, Text2, chkON_DUTY, chkOFF_DUTY})
+        hidden->hide();
+}
+
+void frmRV40613_1::createToolbars(QWidget *client) {
+    struct Button {
+        const char16_t *caption;
+        const char16_t *key;
+    };
+    const auto makeToolbar = [this, client](const QString &name,
+                                            std::initializer_list<Button> buttons) {
+        auto *toolbar = named(new QToolBar(client), name);
+        toolbar->setMovable(false);
+        toolbar->setFloatable(false);
+        toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        toolbar->setIconSize(QSize(20, 20));
+        // Narrow buttons, so each toolbar holds all of its buttons at its designed width.
+        toolbar->setStyleSheet(u"QToolBar { spacing: 0px; padding: 0px; border: none; }"
+                               " QToolButton { padding: 1px; margin: 0px; }"_s);
+        for (const Button &button : buttons) {
+            const QString key = QString::fromUtf16(button.key);
+            QAction *action =
+                toolbar->addAction(ToolbarPicture(key), QString::fromUtf16(button.caption));
+            action->setObjectName(key);
+            action->setData(key);
+        }
+        return toolbar;
+    };
+    Toolbar1 = makeToolbar(u"Toolbar1"_s, {{u"回前頁", u"Home"},
+                                           {u"清畫面", u"Clear"},
+                                           {u"查詢", u"Query"},
+                                           {u"列印", u"Print"},
+                                           {u"轉Excel", u"ToExcel"},
+                                           {u"含明細", u"ToExcelDetail"}});
+    twips::Place(Toolbar1, 15, 0, 9225, 690);
+    connect(Toolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction *action) { Toolbar1_ButtonClick(action->data().toString()); });
+    Toolbar2 =
+        makeToolbar(u"Toolbar2"_s, {{u"範例", u"Example"}, {u"說明", u"Help"}, {u"離開", u"End"}});
+    // The right toolbar keeps its right edge; it grows to the left when the installed font needs
+    // more room than the design gave its three buttons.
+    const int toolbar2Width = std::max(1470, int(twips::FromPixelsX(Toolbar2->sizeHint().width())));
+    twips::Place(Toolbar2, 9240 + 1470 - toolbar2Width, 0, toolbar2Width, 690);
+    connect(Toolbar2, &QToolBar::actionTriggered, this,
+            [this](QAction *action) { Toolbar2_ButtonClick(action->data().toString()); });
+}
+
+void frmRV40613_1::createMenus() {
+    const auto addEntry = [this](QMenu *menu, const QString &name, const QString &caption,
+                                 void (frmRV40613_1::*handler)()) {
+        QAction *entry = menu->addAction(caption);
+        entry->setObjectName(name);
+        if (handler)
+            connect(entry, &QAction::triggered, this, handler);
+        return entry;
+    };
+    QMenu *file = named(menuBar()->addMenu(u"檔案(&F)"_s), u"mnuFile"_s);
+    addEntry(file, u"mnuHome"_s, u"首頁"_s, &frmRV40613_1::mnuHome_Click);
+    addEntry(file, u"mnuEnd"_s, u"離開"_s, &frmRV40613_1::mnuEnd_Click);
+
+    QMenu *data = named(menuBar()->addMenu(u"資料(&D)"_s), u"mnuData"_s);
+    addEntry(data, u"mnuClear"_s, u"清畫面"_s, &frmRV40613_1::mnuClear_Click);
+    addEntry(data, u"mnuQuery"_s, u"查詢"_s, &frmRV40613_1::mnuQuery_Click)->setVisible(false);
+    addEntry(data, u"mnuPrint"_s, u"列印"_s, &frmRV40613_1::mnuPrint_Click);
+
+    QMenu *help = named(menuBar()->addMenu(u"說明(&H)"_s), u"mnuHelpx"_s);
+    addEntry(help, u"mnuExample"_s, u"範例"_s, &frmRV40613_1::mnuExample_Click);
+    addEntry(help, u"mnuHelp"_s, u"說明"_s, nullptr);
+    help->menuAction()->setObjectName(u"mnuHelpx_entry"_s);
+    help->menuAction()->setVisible(false);
+    help->menuAction()->setEnabled(false);
+}
+
+void frmRV40613_1::createBusyFrame(QWidget *parent) {
+    fraProg = named(new QFrame(parent), u"fraProg"_s);
+    fraProg->setFrameShape(QFrame::NoFrame);
+    setBackColor(fraProg, kBusyBack);
+    twips::Place(fraProg, 2175, 3120, 6150, 1110);
+    Label8 = named(new QLabel(u"查詢中..請稍待..."_s, fraProg), u"Label8"_s);
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->setFont(ui_fonts::MingLiU(14.25, true));
+    QPalette palette = Label8->palette();
+    palette.setColor(QPalette::WindowText, twips::FromBgr(kBusyText));
+    Label8->setPalette(palette);
+    twips::Place(Label8, 180, 120, 5670, 420);
+    ProgressBar1 = named(new QProgressBar(fraProg), u"ProgressBar1"_s);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    twips::Place(ProgressBar1, 180, 480, 5670, 465);
+    ProgressBar1->hide();
+    fraProg->hide();
+}
+
+void frmRV40613_1::createClassPicker(QWidget *client) {
+    picBrn = named(new QFrame(client), u"picBrn"_s);
+    picBrn->setFrameShape(QFrame::Box);
+    setBackColor(picBrn, kPickerBack);
+    twips::Place(picBrn, 3720, 2520, 5880, 4440);
+    grdBrn = named(new FlexGrid(picBrn), u"grdBrn"_s);
+    twips::Place(grdBrn, 75, 45, 5700, 3840);
+    grdBrn->SetFormatString(u"^  選擇  |<代碼　　　　|<說明　　　　　                    　"_s);
+    grdBrn->SetFixedCols(1);
+    const struct {
+        const char16_t *name;
+        const char16_t *caption;
+        int left;
+    } buttons[] = {{u"cmdAll", u"全選", 195},
+                   {u"cmdNo", u"全不選", 1095},
+                   {u"cmdOk", u"確定", 2640},
+                   {u"cmdCANCEL", u"取消", 3570}};
+    for (const auto &button : buttons) {
+        auto *control = named(new QPushButton(QString::fromUtf16(button.caption), picBrn),
+                              QString::fromUtf16(button.name));
+        setBackColor(control, kPickerButtonBack);
+        control->setCursor(Qt::PointingHandCursor);
+        twips::Place(control, button.left, 3945, 850, 375);
+    }
+    picBrn->hide();
+}
+
+void frmRV40613_1::createStatusBar(QWidget *client) {
+    stbStatus = named(new QStatusBar(client), u"stbStatus"_s);
+    stbStatus->setSizeGripEnabled(false);
+    const QString texts[3] = {u"請先輸入條件."_s, u"CAPS"_s, u"NUM"_s};
+    for (int i = 0; i < 3; ++i) {
+        statusPanels_[i] =
+            named(new QLabel(texts[i], stbStatus), u"stbStatus_Panel%1"_s.arg(i + 1));
+        statusPanels_[i]->setFrameShape(QFrame::Panel);
+        statusPanels_[i]->setFrameShadow(QFrame::Sunken);
+        if (i == 0) {
+            stbStatus->addWidget(statusPanels_[i], 1);
+        } else {
+            statusPanels_[i]->setAlignment(Qt::AlignCenter);
+            statusPanels_[i]->setMinimumWidth(twips::ToPixelsX(900));
+            stbStatus->addPermanentWidget(statusPanels_[i]);
+        }
+    }
+}
+
+// The status bar keeps to the bottom of the client area across its whole width.
+void frmRV40613_1::placeStatusBar() {
+    // At least as tall as its text in the installed font.
+    const int height =
+        std::max(twips::ToPixelsY(kStatusHeight), stbStatus->fontMetrics().height() + 6);
+    stbStatus->setGeometry(0, client_->height() - height, client_->width(), height);
+}

@@ -1,0 +1,203 @@
+#include "query_screen/receivables_query.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// One statement row of twelve values; an invalid QVariant is a database null.
+StaticRowSet OneRow(const QVariantList &values) {
+    return StaticRowSet(int(values.size()), QVector<QVariant>(values.begin(), values.end()));
+}
+
+const QVariant kNull;
+
+QStringList Titles(const QString &format) {
+    QStringList titles;
+    for (const QString &field : format.split(u'|'))
+        titles << field.mid(1).trimmed();
+    return titles;
+}
+
+QString Alignments(const QString &format) {
+    QString alignments;
+    for (const QString &field : format.split(u'|'))
+        alignments += field.left(1);
+    return alignments;
+}
+
+} // namespace
+
+// One result row turned into the 17 grid cells, and the unpaid-only test on them.
+class TestResultRow : public QObject {
+    Q_OBJECT
+private slots:
+    void cells_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("owesNothing");
+        QTest::newRow("by class, negative discount added to the fee")
+            << int(ReportByClass) << QVariantList{u"C1"_s,     u"一年甲班;2023;1;本科"_s,
+                                                  u"202301"_s, u"B100042"_s,
+                                                  u"陳大文"_s, u"1"_s,
+                                                  1500.0,      -100,
+                                                  0,           u"20230120"_s,
+                                                  1000,        0}
+            << QStringList{u""_s,        u""_s,          u"C1"_s,    u"一年甲班"_s, u"112/01"_s,
+                           u"B100042"_s, u"陳大文"_s,    u"期收"_s,  u"1,500"_s,    u"-100"_s,
+                           u"1,400"_s,   u"112/01/20"_s, u"1,000"_s, u"400"_s,      u"2023"_s,
+                           u"1"_s,       u"本科"_s}
+            << false;
+        QTest::newRow("by student, class text cut in column 6")
+            << int(ReportByStudent)
+            << QVariantList{u"C1"_s,
+                            u"陳大文"_s,
+                            u"201012"_s,
+                            u"B100042"_s,
+                            u"一年甲班;2010;2;本科"_s,
+                            u"2"_s,
+                            u"12345"_s,
+                            u"-345"_s,
+                            0,
+                            u"20110105"_s,
+                            u"2000"_s,
+                            0}
+            << QStringList{u""_s,        u""_s,          u"C1"_s,    u"陳大文"_s, u"99/12"_s,
+                           u"B100042"_s, u"一年甲班"_s,  u"月收"_s,  u"12,345"_s, u"-345"_s,
+                           u"12,000"_s,  u"100/01/05"_s, u"2,000"_s, u"10,000"_s, u"2010"_s,
+                           u"2"_s,       u"本科"_s}
+            << false;
+        QTest::newRow("owing from the rounded figures shown")
+            << int(ReportByClass)
+            << QVariantList{u"C1"_s, u"甲;1;1;K"_s, u"202301"_s, u"S1"_s,       u"王"_s, u"1"_s,
+                            100.4,   kNull,         0,           u"20230105"_s, 100,     0}
+            << QStringList{u""_s,    u""_s,     u"C1"_s,  u"甲"_s, u"112/01"_s, u"S1"_s,
+                           u"王"_s,  u"期收"_s, u"100"_s, u"0"_s,  u"100"_s,    u"112/01/05"_s,
+                           u"100"_s, u"0"_s,    u"1"_s,   u"1"_s,  u"K"_s}
+            << true;
+        QTest::newRow("amounts as numeric texts, no payment, empty collection way")
+            << int(ReportByClass)
+            << QVariantList{u"C1"_s,      u"甲;1;1;K"_s, u"202301"_s, u"S1"_s, u"王"_s, u""_s,
+                            u"1234.50"_s, u"0.00"_s,     0,           kNull,   kNull,   0}
+            << QStringList{u""_s,   u""_s,      u"C1"_s,    u"甲"_s, u"112/01"_s, u"S1"_s,
+                           u"王"_s, u"月收"_s,  u"1,235"_s, u"0"_s,  u"1,235"_s,  u""_s,
+                           u"0"_s,  u"1,235"_s, u"1"_s,     u"1"_s,  u"K"_s}
+            << false;
+        QTest::newRow("overpaid, collection way null, no class row")
+            << int(ReportByClass)
+            << QVariantList{u"C9"_s, kNull, u"202301"_s, u"S1"_s,       kNull, kNull,
+                            100,     0,     0,           u"20230105"_s, 150,   0}
+            << QStringList{u""_s,    u""_s,     u"C9"_s,  u""_s,  u"112/01"_s, u"S1"_s,
+                           u""_s,    u"月收"_s, u"100"_s, u"0"_s, u"100"_s,    u"112/01/05"_s,
+                           u"150"_s, u"-50"_s,  u""_s,    u""_s,  u""_s}
+            << true;
+        QTest::newRow("values trimmed, class pieces kept as they are, missing pieces empty")
+            << int(ReportByStudent) << QVariantList{u" C1 "_s,
+                                                    u" 王 "_s,
+                                                    u"202301 "_s,
+                                                    u"S1  "_s,
+                                                    u" 甲班 ; 2023 "_s,
+                                                    u"1 "_s,
+                                                    1,
+                                                    0,
+                                                    0,
+                                                    kNull,
+                                                    kNull,
+                                                    0}
+            << QStringList{u""_s,      u""_s,     u"C1"_s,    u"王"_s, u"112/01"_s, u"S1"_s,
+                           u"甲班 "_s, u"期收"_s, u"1"_s,     u"0"_s,  u"1"_s,      u""_s,
+                           u"0"_s,     u"1"_s,    u" 2023"_s, u""_s,   u""_s}
+            << false;
+        QTest::newRow("null month and fee")
+            << int(ReportByClass) << QVariantList{u"C1"_s, u""_s, kNull, u"S1"_s, u""_s, u"1"_s,
+                                                  kNull,   kNull, 0,     kNull,   kNull, 0}
+            << QStringList{u""_s,  u""_s,     u"C1"_s, u""_s,  u""_s,  u"S1"_s,
+                           u""_s,  u"期收"_s, u"0"_s,  u"0"_s, u"0"_s, u""_s,
+                           u"0"_s, u"0"_s,    u""_s,   u""_s,  u""_s}
+            << true;
+    }
+    void cells() {
+        QFETCH(int, kind);
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, owesNothing);
+        const StaticRowSet row = OneRow(values);
+        const QStringList cells = ResultRowCells(row, ReportKind(kind));
+        QCOMPARE(cells, expected);
+        QCOMPARE(OwesNothing(cells), owesNothing);
+    }
+
+    // Only the current row is read: a walk over several rows gives each one in turn.
+    void readsTheCurrentRow() {
+        QVariantList values;
+        for (const QString &student : {u"S1"_s, u"S2"_s})
+            values << QVariantList{u"C1"_s, kNull, u"202301"_s, student, kNull, u"1"_s,
+                                   1,       0,     0,           kNull,   kNull, 0};
+        StaticRowSet rows = OneRow({});
+        rows = StaticRowSet(12, QVector<QVariant>(values.begin(), values.end()));
+        QCOMPARE(ResultRowCells(rows, ReportByClass).at(ResultGridLayout::StudNo), u"S1"_s);
+        rows.MoveNext();
+        QCOMPARE(ResultRowCells(rows, ReportByClass).at(ResultGridLayout::StudNo), u"S2"_s);
+    }
+
+    void owingShown_data() {
+        QTest::addColumn<QString>("owing");
+        QTest::addColumn<bool>("owesNothing");
+        QTest::newRow("zero") << u"0"_s << true;
+        QTest::newRow("overpaid") << u"-1,234"_s << true;
+        QTest::newRow("one unit") << u"1"_s << false;
+        QTest::newRow("thousands") << u"1,234"_s << false;
+    }
+    void owingShown() {
+        QFETCH(QString, owing);
+        QFETCH(bool, owesNothing);
+        QStringList cells(ResultGridLayout::ColumnCount);
+        cells[ResultGridLayout::OwingAmt] = owing;
+        QCOMPARE(OwesNothing(cells), owesNothing);
+    }
+
+    // The headers: 17 fields each, titles in the columns the grid's readers expect.
+    void gridFormats_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("alignments");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList common = {u"序號"_s, u"選擇"_s, u"班級編號"_s};
+        const QStringList tail = {u"原應收款"_s,   u"折讓"_s,       u"應收款"_s,
+                                  u"繳費日期"_s,   u"實收款"_s,     u"欠款"_s,
+                                  u"class_year"_s, u"class_term"_s, u"class_kind"_s};
+        QTest::newRow("by class") << ResultGridFormat(ReportByClass) << u"^^<<<<<^>>>^>>>>>"_s
+                                  << common +
+                                         QStringList{u"班級"_s, u"月份"_s, u"學生編號"_s,
+                                                     u"學生姓名"_s, u"期/月收"_s} +
+                                         tail;
+        QTest::newRow("by student")
+            << ResultGridFormat(ReportByStudent) << u"^^<<<<<<>>>^>>>>>"_s
+            << common +
+                   QStringList{u"學生姓名"_s, u"月份"_s, u"學生編號"_s, u"班級"_s, u"期/月收"_s} +
+                   tail;
+        QTest::newRow("design") << DesignGridFormat() << u"^^<<<<<<>>>^>>>>>"_s
+                                << common +
+                                       QStringList{u"班級"_s, u"月份"_s, u"期/月收"_s,
+                                                   u"學生編號"_s, u"學生姓名"_s} +
+                                       tail;
+    }
+    void gridFormats() {
+        QFETCH(QString, format);
+        QFETCH(QString, alignments);
+        QFETCH(QStringList, titles);
+        QCOMPARE(Alignments(format), alignments);
+        QCOMPARE(Titles(format), titles);
+    }
+
+    // Widths come from the blanks in the headers: the two layouts differ.
+    void layoutsDifferInWidths() {
+        QVERIFY(ResultGridFormat(ReportByClass).contains(u"|<班級                 |"_s));
+        QVERIFY(ResultGridFormat(ReportByStudent).contains(u"|<班級       |"_s));
+        QVERIFY(DesignGridFormat().contains(u"|<班級編號               |"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultRow)
+#include "tst_result_row.moc"

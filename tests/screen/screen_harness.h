@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/flex_grid/flex_grid.h"
+#include "platform/system/message_seam.h"
+#include "query_screen/frm_rv40613_1.h"
+#include "tests/support/suite_fixture.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// One program run over a small suite database: the program folder with its connection file
+// under the fixture's folder, messages and the program's end recorded, "today" fixed at
+// 15 March 2024. The branch B1 exists and the user u1 holds the right to the program.
+class ScreenHarness {
+public:
+    ScreenHarness();
+    ~ScreenHarness();
+
+    void writeConnectFile(const QString &firstLine);
+    void removeConnectFile();
+    // Sets the command line and runs the start-up; null when the start-up ended the program.
+    std::unique_ptr<frmRV40613_1>
+    start(const QString &commandLine = QStringLiteral("u1 x B1 本校"));
+
+    // The three classes, three students (one of another branch) and four fee lines of the
+    // grouping and criteria tests.
+    void addSchoolRows();
+
+    SuiteFixture fixture;
+    seam::RecordingBackend recorder;
+    QString programFolder;
+};
+
+template <typename T> T *Control(QObject *window, const char *name) {
+    T *control = window->findChild<T *>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("no control %s", name);
+    return control;
+}
+
+// Clicks the toolbar button with the key.
+void ClickToolbar(QObject *window, const char *toolbar, const char *key);
+// The texts of one column over the data rows.
+QStringList GridColumn(const FlexGrid *grid, int col);
+// "class|student|month" of every data row.
+QStringList GridKeys(const FlexGrid *grid);
