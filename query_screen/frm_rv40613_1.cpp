@@ -2,6 +2,7 @@
 
 #include "data_access/conversions.h"
 #include "data_access/form_layout.h"
+#include "data_access/form_resize.h"
 #include "data_access/launch.h"
 #include "data_access/query.h"
 #include "platform/flex_grid/flex_grid.h"

@@ -12,6 +12,9 @@ namespace twips {
 
 double PerPixelX();
 double PerPixelY();
+// Uses x and y as the screen's twips per pixel in place of what the screen reports, so that a
+// layout can be tried at another density; 0 goes back to the screen's own.
+void OverridePerPixel(double x, double y);
 
 int ToPixelsX(double twipsValue);
 int ToPixelsY(double twipsValue);
@@ -20,8 +23,25 @@ double FromPixelsY(int pixels);
 
 // A rectangle given as left, top, width, height in twips, in pixels.
 QRect ToPixels(double left, double top, double width, double height);
-// Places a control at left, top with width, height, all in twips, inside its parent.
+
+// A control's place in twips inside its parent.
+struct Rect {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// Places a control at left, top with width, height, all in twips, inside its parent. The control
+// keeps these exact values beside its whole pixels, so that repeated proportional changes do not
+// pile up the rounding to pixels.
 void Place(QWidget *control, double left, double top, double width, double height);
+void Place(QWidget *control, const Rect &place);
+// Whether the control has been placed in twips.
+bool IsPlaced(const QWidget *control);
+// The control's place in twips: as last placed while its pixels are still those that placing
+// gave, otherwise (moved in pixels since, or never placed) measured from its pixels.
+Rect Geometry(const QWidget *control);
 
 // A colour written as &H00BBGGRR&.
 QColor FromBgr(unsigned bgr);
