@@ -1,6 +1,9 @@
 #include "platform/db_client/db_connection.h"
 
 #include "platform/db_client/connection_text.h"
+#include "platform/db_client/generic_static_read.h"
+#include "platform/db_client/postgres_static_read.h"
+#include "platform/db_client/sqlite_static_read.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -10,11 +13,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <sqlite3.h>
-
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,27 +35,6 @@ QString DriverName(ConnectionSettings::Kind kind) {
         break;
     }
     return u"QODBC"_s;
-}
-
-// Integers of every width read as qlonglong, so readers meet one type for whole numbers.
-QVariant NormalizedValue(QVariant value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return QVariant(value.toLongLong());
-    case QMetaType::ULongLong: // PostgreSQL's driver gives non-negative bigints so
-        if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
-            return QVariant(value.toLongLong());
-        return value;
-    default:
-        return value;
-    }
 }
 
 } // namespace
@@ -86,8 +65,38 @@ struct DbConnection::Impl {
     void ApplySessionOptions(const Options &options);
     void InstallSqliteTimeLimit();
     void RunSessionStatement(const QString &sql);
+    StaticRead Read(const QString &sql);
     static int InterruptWhenLate(void *context);
 };
+
+namespace {
+
+// The handle Qt's driver holds, when it is of the expected type (named either way).
+template <typename Handle>
+Handle *DriverHandle(const QSqlDatabase &db, const char *typeName, const char *otherName = "") {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), typeName) != 0 && qstrcmp(handle.typeName(), otherName) != 0))
+        return nullptr;
+    return *static_cast<Handle *const *>(handle.constData());
+}
+
+} // namespace
+
+// SQLite and PostgreSQL are read through their own client libraries on the handle Qt opened:
+// Qt's per-row and per-value work costs several times the database's own time on large results.
+StaticRead DbConnection::Impl::Read(const QString &sql) {
+    if (sql.isEmpty())
+        return StaticRead::Failure(QString());
+    if (kind == ConnectionSettings::Kind::SQLite) {
+        if (sqlite3 *sqlite = DriverHandle<sqlite3>(db, "sqlite3*"))
+            return ReadSqliteStatic(sqlite, sql);
+    } else if (kind == ConnectionSettings::Kind::PostgreSQL) {
+        if (pg_conn *postgres = DriverHandle<pg_conn>(db, "pg_conn*", "PGconn*"))
+            return ReadPostgresStatic(postgres, sql);
+    }
+    return ReadGenericStatic(db, sql);
+}
 
 int DbConnection::Impl::InterruptWhenLate(void *context) {
     auto *impl = static_cast<Impl *>(context);
@@ -142,10 +151,9 @@ void DbConnection::Impl::ApplySessionOptions(const Options &options) {
 }
 
 void DbConnection::Impl::InstallSqliteTimeLimit() {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3 *sqlite = DriverHandle<sqlite3>(db, "sqlite3*");
+    if (!sqlite)
         throw DbError(u"無法設定 SQLite 查詢時間限制。"_s);
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
     sqlite3_progress_handler(sqlite, kProgressSteps, InterruptWhenLate, this);
 }
 
@@ -211,9 +219,6 @@ std::unique_ptr<StaticRowSet> DbConnection::OpenStatic(const QString &sql) {
     Impl &d = *impl_;
     if (!IsOpen())
         throw DbError(u"資料庫連線沒有開啟。"_s);
-    QSqlQuery query(d.db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
 
     d.interrupted = false;
     d.clock.start();
@@ -223,25 +228,13 @@ std::unique_ptr<StaticRowSet> DbConnection::OpenStatic(const QString &sql) {
         ~StopClock() { d.clockRunning = false; }
     } stopClock{d};
 
-    auto failure = [&d](const QSqlError &error) {
+    StaticRead read = d.Read(sql);
+    if (read.failed) {
         if (d.interrupted)
-            return DbError(u"查詢超過時間限制（%1 毫秒）而中止。"_s.arg(d.timeoutMs));
-        return DbError(u"資料庫拒絕了查詢：%1"_s.arg(d.Scrubbed(error.text())));
-    };
-    if (!query.exec(sql))
-        throw failure(query.lastError());
-
-    const int columns = query.record().count();
-    QVector<QVariant> values;
-    if (query.size() > 0)
-        values.reserve(qsizetype(query.size()) * columns);
-    while (query.next()) {
-        for (int c = 0; c < columns; ++c)
-            values.append(query.isNull(c) ? QVariant() : NormalizedValue(query.value(c)));
+            throw DbError(u"查詢超過時間限制（%1 毫秒）而中止。"_s.arg(d.timeoutMs));
+        throw DbError(u"資料庫拒絕了查詢：%1"_s.arg(d.Scrubbed(read.errorText)));
     }
-    if (query.lastError().isValid())
-        throw failure(query.lastError());
-    return std::make_unique<StaticRowSet>(columns, std::move(values));
+    return std::make_unique<StaticRowSet>(read.columns, std::move(read.values));
 }
 
 QString DbConnection::ConcatOperator() const {

@@ -1,0 +1,53 @@
+#include "platform/db_client/generic_static_read.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <limits>
+
+namespace {
+
+// Integers of every width read as qlonglong, so readers meet one type for whole numbers.
+QVariant NormalizedValue(QVariant value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QVariant(value.toLongLong());
+    case QMetaType::ULongLong: // drivers may give non-negative bigints so
+        if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+            return QVariant(value.toLongLong());
+        return value;
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query.exec(sql))
+        return StaticRead::Failure(query.lastError().text());
+
+    StaticRead read;
+    read.columns = query.record().count();
+    if (query.size() > 0)
+        read.values.reserve(qsizetype(query.size()) * read.columns);
+    while (query.next()) {
+        for (int c = 0; c < read.columns; ++c)
+            read.values.append(query.isNull(c) ? QVariant() : NormalizedValue(query.value(c)));
+    }
+    if (query.lastError().isValid())
+        return StaticRead::Failure(query.lastError().text());
+    return read;
+}
