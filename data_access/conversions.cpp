@@ -4,8 +4,8 @@
 #include "data_access/number_format.h"
 #include "platform/system/code_page.h"
 
-#include <QStringList>
-
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,25 +14,61 @@ namespace {
 
 constexpr int kRocYearOffset = 1911;
 
+// The year in the first four characters: four plain digits are read as they stand, anything
+// else by the number rule.
+double LeadingYear(const QString &digits) {
+    int year = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t ch = digits.at(i).unicode();
+        if (ch < u'0' || ch > u'9')
+            return LeadingNumber(digits.left(4));
+        year = year * 10 + (ch - u'0');
+    }
+    return year;
+}
+
 // The Gregorian year in the first four characters as an ROC year of at least two digits,
 // followed by the rest unchanged; "" when fewer than minLength characters are left.
 QString ToRocDigits(const QString &text, qsizetype minLength) {
     const QString digits = TrimSpaces(RemoveSlashes(text));
     if (digits.size() < minLength)
         return QString();
-    const double rocYear = LeadingNumber(digits.left(4)) - kRocYearOffset;
-    return FormatNumber(rocYear, u"00"_s) + digits.mid(4);
+    const double year = LeadingYear(digits) - kRocYearOffset;
+    const QStringView rest = QStringView(digits).mid(4);
+    if (year < 0 || year > 9999 || year != std::trunc(year)) {
+        QString roc = FormatNumber(year, u"00"_s);
+        return roc.append(rest);
+    }
+    // A year of the calendar in at least two digits, the rest after it, in one text.
+    const int whole = int(year);
+    const int yearDigits = whole >= 1000 ? 4 : whole >= 100 ? 3 : 2;
+    QString roc(yearDigits + rest.size(), Qt::Uninitialized);
+    QChar *out = roc.data();
+    for (int i = yearDigits - 1, left = whole; i >= 0; --i, left /= 10)
+        out[i] = QChar(u'0' + left % 10);
+    std::copy(rest.begin(), rest.end(), out + yearDigits);
+    return roc;
 }
 
-// The text cut at the given character counts and joined with "/".
-QString JoinWithSlashes(const QString &text, std::initializer_list<qsizetype> widths) {
-    QStringList parts;
+// The text cut at the given character counts and joined with "/", written in one piece.
+QString JoinWithSlashes(QStringView text, std::initializer_list<qsizetype> widths) {
+    qsizetype length = qsizetype(widths.size()) - 1;
     qsizetype pos = 0;
     for (qsizetype width : widths) {
-        parts.append(text.mid(pos, width));
+        length += text.mid(pos, width).size();
         pos += width;
     }
-    return parts.join(u'/');
+    QString joined(length, Qt::Uninitialized);
+    QChar *out = joined.data();
+    pos = 0;
+    for (const qsizetype *width = widths.begin(); width != widths.end(); ++width) {
+        if (width != widths.begin())
+            *out++ = u'/';
+        const QStringView piece = text.mid(pos, *width);
+        out = std::copy(piece.begin(), piece.end(), out);
+        pos += *width;
+    }
+    return joined;
 }
 
 // A five-byte month or seven-byte date with a leading zero is a two-digit year written with
@@ -52,6 +88,8 @@ QString TrimSpaces(const QString &text) {
         ++begin;
     while (end > begin && text.at(end - 1) == u' ')
         --end;
+    if (begin == 0 && end == text.size())
+        return text;
     return text.mid(begin, end - begin);
 }
 
@@ -60,6 +98,8 @@ int AnsiLen(const QString &text) {
 }
 
 QString RemoveSlashes(const QString &text) {
+    if (!text.contains(u'/'))
+        return text;
     QString result = text;
     return result.remove(u'/');
 }
@@ -130,6 +170,8 @@ double TextToNumber(const QString &text) {
 
 double AmountToNumber(QString &value) {
     value = TrimSpaces(value);
+    if (!value.contains(u','))
+        return LeadingNumber(value);
     QString plain = value;
     return LeadingNumber(plain.remove(u','));
 }

@@ -22,6 +22,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -125,12 +128,11 @@ void frmRV40613_1::ReportStatus(const QString &msg) {
     QLabel *panel = statusPanels_[0];
     if (panel->text() == msg)
         return;
+    // The label asks for its own update; the status bar is painted at once only now and then.
     panel->setText(msg);
     if (!statusPainted_.isValid() || statusPainted_.elapsed() >= kStatusPaintIntervalMs) {
         stbStatus->repaint();
         statusPainted_.start();
-    } else {
-        stbStatus->update();
     }
 }
 
@@ -208,8 +210,12 @@ void frmRV40613_1::cmdQuery_Click() {
         OpenQuery(sql);
         if (gRecordset->RecordCount() > 0) {
             grdRV40613->setVisible(false);
+            const long rows = gRecordset->RecordCount();
+            grdRV40613->ReserveRows(int(std::min<long>(rows, INT_MAX - 1)) + 1);
+            ResultRowFormatter formatter(kind, rows);
+            QStringList cells;
             while (!gRecordset->Eof()) {
-                AddResultRow(kind, criteria.unpaidOnly);
+                AddResultRow(formatter, cells, criteria.unpaidOnly);
                 gRecordset->MoveNext();
             }
         }
@@ -230,17 +236,22 @@ void frmRV40613_1::cmdQuery_Click() {
 }
 
 // One row of the result: added, filled, dropped again when only unpaid items are wanted.
-void frmRV40613_1::AddResultRow(ReportKind kind, bool unpaidOnly) {
-    const QStringList cells = ResultRowCells(*gRecordset, kind);
-    if (!(unpaidOnly && OwesNothing(cells))) {
-        const int row = grdRV40613->Rows();
-        grdRV40613->SetRows(row + 1);
-        for (int col = 0; col < int(cells.size()); ++col)
-            grdRV40613->SetTextMatrix(row, col, cells[col]);
-    }
+// The cells move into the grid; the formatter fills them afresh for the next row. The status
+// text is made in one piece: it changes with nearly every row.
+void frmRV40613_1::AddResultRow(ResultRowFormatter &formatter, QStringList &cells,
+                                bool unpaidOnly) {
+    formatter.Fill(*gRecordset, cells);
+    if (!(unpaidOnly && OwesNothing(cells)))
+        grdRV40613->AddRow(cells);
     const int last = grdRV40613->Rows() - 1;
-    ReportStatus(grdRV40613->TextMatrix(last, ResultGridLayout::Column3) + u"  "_s +
-                 grdRV40613->TextMatrix(last, ResultGridLayout::Column6));
+    const QString first = grdRV40613->TextMatrix(last, ResultGridLayout::Column3);
+    const QString second = grdRV40613->TextMatrix(last, ResultGridLayout::Column6);
+    QString status(first.size() + 2 + second.size(), Qt::Uninitialized);
+    QChar *out = std::copy(first.begin(), first.end(), status.data());
+    *out++ = u' ';
+    *out++ = u' ';
+    std::copy(second.begin(), second.end(), out);
+    ReportStatus(status);
 }
 
 // The mark column in the window background, one blank row when nothing is left, row 1 current,

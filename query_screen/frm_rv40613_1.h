@@ -99,7 +99,7 @@ private:
     void Form_Unload();
 
     void HideResultColumns();
-    void AddResultRow(ReportKind kind, bool unpaidOnly);
+    void AddResultRow(ResultRowFormatter &formatter, QStringList &cells, bool unpaidOnly);
     void RestoreIdleGrid();
 
     QWidget *client_ = nullptr;

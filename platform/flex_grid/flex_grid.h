@@ -21,10 +21,14 @@ public:
 
     int Rows() const { return model_->Rows(); }
     void SetRows(int rows);
+    void ReserveRows(int rows) { model_->ReserveRows(rows); }
     int Cols() const { return model_->Cols(); }
     void SetCols(int cols);
     int FixedCols() const { return model_->FixedCols(); }
     void SetFixedCols(int fixedCols) { model_->SetFixedCols(fixedCols); }
+
+    // One more row at the end, holding the texts (moved out of the list).
+    void AddRow(QStringList &texts) { model_->AddRow(texts); }
 
     QString TextMatrix(int row, int col) const { return model_->TextMatrix(row, col); }
     void SetTextMatrix(int row, int col, const QString &text) {

@@ -9,40 +9,63 @@
 FlexGridModel::FlexGridModel(QObject *parent) : QAbstractTableModel(parent) {
     cells_.resize(size_t(rows_) * size_t(cols_));
     alignments_.assign(size_t(cols_), Qt::AlignLeft | Qt::AlignVCenter);
+    backColors_.resize(size_t(cols_));
 }
 
 bool FlexGridModel::validCell(int row, int col) const {
     return row >= 0 && row < rows_ && col >= 0 && col < cols_;
 }
 
-void FlexGridModel::resizeRows(int rows) {
+// A new last row takes lastRowTexts, moved in as the row is made, so no cell is written twice.
+void FlexGridModel::resizeRows(int rows, QStringList *lastRowTexts) {
+    if (lastRowTexts && rows == rows_ + 1) {
+        const qsizetype count = std::min(lastRowTexts->size(), qsizetype(cols_));
+        QString *texts = lastRowTexts->data();
+        cells_.insert(cells_.end(), std::make_move_iterator(texts),
+                      std::make_move_iterator(texts + count));
+    }
     rows_ = rows;
     cells_.resize(size_t(rows_) * size_t(cols_));
-    if (!backColors_.empty())
-        backColors_.resize(cells_.size(), 0);
+    for (std::vector<QRgb> &colors : backColors_) {
+        if (!colors.empty())
+            colors.resize(size_t(rows_), 0);
+    }
 }
 
 void FlexGridModel::SetRows(int rows) {
+    changeRows(rows, nullptr);
+}
+
+void FlexGridModel::changeRows(int rows, QStringList *lastRowTexts) {
     rows = std::max(rows, 1); // the header row always stays
     if (rows == rows_)
         return;
     const int oldRows = rows_;
     if (frozen_) {
-        resizeRows(rows);
+        resizeRows(rows, lastRowTexts);
         changedWhileFrozen_ = true;
         return;
     }
     if (rows < oldRows) {
         beginRemoveRows(QModelIndex(), rows - 1, oldRows - 2);
-        resizeRows(rows);
+        resizeRows(rows, nullptr);
         shownDataRows_ = rows_ - 1;
         endRemoveRows();
     } else {
         beginInsertRows(QModelIndex(), oldRows - 1, rows - 2);
-        resizeRows(rows);
+        resizeRows(rows, lastRowTexts);
         shownDataRows_ = rows_ - 1;
         endInsertRows();
     }
+}
+
+void FlexGridModel::ReserveRows(int rows) {
+    if (rows > rows_)
+        cells_.reserve(size_t(rows) * size_t(cols_));
+}
+
+void FlexGridModel::AddRow(QStringList &texts) {
+    changeRows(rows_ + 1, &texts);
 }
 
 void FlexGridModel::SetCols(int cols) {
@@ -51,17 +74,13 @@ void FlexGridModel::SetCols(int cols) {
         return;
     beginResetModel();
     std::vector<QString> cells(size_t(rows_) * size_t(cols));
-    std::vector<QRgb> colors(backColors_.empty() ? 0 : cells.size(), 0);
     const int kept = std::min(cols, cols_);
     for (int r = 0; r < rows_; ++r) {
-        for (int c = 0; c < kept; ++c) {
+        for (int c = 0; c < kept; ++c)
             cells[size_t(r) * size_t(cols) + size_t(c)] = std::move(cells_[cellIndex(r, c)]);
-            if (!colors.empty())
-                colors[size_t(r) * size_t(cols) + size_t(c)] = backColors_[cellIndex(r, c)];
-        }
     }
     cells_ = std::move(cells);
-    backColors_ = std::move(colors);
+    backColors_.resize(size_t(cols));
     alignments_.resize(size_t(cols), Qt::AlignLeft | Qt::AlignVCenter);
     cols_ = cols;
     fixedCols_ = std::min(fixedCols_, cols_);
@@ -99,21 +118,22 @@ void FlexGridModel::SetColAlignment(int col, Qt::Alignment alignment) {
 }
 
 QColor FlexGridModel::CellBackColor(int row, int col) const {
-    if (!validCell(row, col) || backColors_.empty())
+    if (!validCell(row, col) || backColors_[size_t(col)].empty())
         return QColor();
-    const QRgb rgb = backColors_[cellIndex(row, col)];
+    const QRgb rgb = backColors_[size_t(col)][size_t(row)];
     return rgb ? QColor::fromRgba(rgb) : QColor();
 }
 
 void FlexGridModel::SetCellBackColor(int row, int col, const QColor &color) {
     if (!validCell(row, col))
         return;
-    if (backColors_.empty()) {
+    std::vector<QRgb> &colors = backColors_[size_t(col)];
+    if (colors.empty()) {
         if (!color.isValid())
             return;
-        backColors_.assign(cells_.size(), 0);
+        colors.assign(size_t(rows_), 0);
     }
-    backColors_[cellIndex(row, col)] = color.isValid() ? (color.rgba() | 0xFF000000u) : 0;
+    colors[size_t(row)] = color.isValid() ? (color.rgba() | 0xFF000000u) : 0;
     publishCellChange(row, col);
 }
 

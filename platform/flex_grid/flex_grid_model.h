@@ -3,11 +3,13 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 // The cells of a flex grid: row 0 is the fixed header row, rows 1 to Rows - 1 the data rows, all
-// held in one contiguous vector of rows x cols texts, with no object per cell. Views see the data
+// held in one contiguous vector of rows x cols texts, with no object per cell; back colours only
+// for the columns that have any. Views see the data
 // rows; the header row is the horizontal header.
 //
 // While frozen (the grid hidden or not redrawing) no per-row signal is sent: views keep seeing the
@@ -21,6 +23,12 @@ public:
     int Cols() const { return cols_; }
     void SetRows(int rows);
     void SetCols(int cols);
+    // Room for this many rows, so that growing to them one row at a time moves no cell.
+    void ReserveRows(int rows);
+
+    // Appends one data row holding the texts, moved out of the list; texts past the last column
+    // are left where they are, columns without a text stay empty.
+    void AddRow(QStringList &texts);
 
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString &text);
@@ -47,7 +55,8 @@ public:
 private:
     bool validCell(int row, int col) const;
     size_t cellIndex(int row, int col) const { return size_t(row) * size_t(cols_) + size_t(col); }
-    void resizeRows(int rows);
+    void changeRows(int rows, QStringList *lastRowTexts);
+    void resizeRows(int rows, QStringList *lastRowTexts);
     void publishRowChange(int oldRows);
     void publishCellChange(int row, int col);
     void thaw();
@@ -56,7 +65,9 @@ private:
     int cols_ = 2;
     int fixedCols_ = 0;
     std::vector<QString> cells_;
-    std::vector<QRgb> backColors_; // empty until a cell gets a colour; 0 means none
+    // Per column, one colour per row; a column stays empty until one of its cells gets a colour.
+    // 0 means none.
+    std::vector<std::vector<QRgb>> backColors_;
     std::vector<Qt::Alignment> alignments_;
     bool frozen_ = false;
     bool changedWhileFrozen_ = false;

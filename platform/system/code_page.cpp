@@ -9,11 +9,29 @@ namespace {
 // "windows-950" is ICU's table of the Windows code page; its substitution byte is "?".
 constexpr const char *kCodePageName = "windows-950";
 
+// Every character below U+0080 is one byte of the same value in code page 950.
+bool IsAscii(const QString &text) {
+    for (QChar ch : text) {
+        if (ch.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Making an encoder looks its table up by name; each thread keeps one and starts it afresh for
+// every text, so a text never sees what the previous one left pending.
+QStringEncoder &ThreadEncoder() {
+    thread_local QStringEncoder encoder(kCodePageName);
+    encoder.resetState();
+    return encoder;
+}
+
 } // namespace
 
 QByteArray Encode(const QString &text) {
-    QStringEncoder encoder(kCodePageName);
-    return encoder.encode(text);
+    if (IsAscii(text))
+        return text.toLatin1();
+    return ThreadEncoder().encode(text);
 }
 
 QString Decode(const QByteArray &bytes, bool *ok) {
@@ -34,10 +52,14 @@ QString Decode(const QByteArray &bytes, bool *ok) {
 }
 
 int ByteLength(const QString &text) {
+    if (IsAscii(text))
+        return int(text.size());
     return int(Encode(text).size());
 }
 
 qint16 CharCode(QChar ch) {
+    if (ch.unicode() < 0x80)
+        return qint16(ch.unicode());
     const QByteArray bytes = Encode(QString(ch));
     if (bytes.size() >= 2)
         return qint16((quint8(bytes[0]) << 8) | quint8(bytes[1]));
