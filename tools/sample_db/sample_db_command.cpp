@@ -125,23 +125,15 @@ QString SampleDbUsage() {
 }
 
 SampleCounts WriteSampleDatabase(QSqlDatabase &db, const SampleOptions &options, bool replace) {
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
-    try {
+    return InTransaction(db, [&] {
         const QStringList existing = ExistingSuiteTables(db);
         if (!existing.isEmpty() && !replace)
             throw DbError(u"the database already holds the suite tables %1; --replace drops them"
                           " first"_s.arg(existing.join(u", "_s)));
         DropSuiteTables(db, existing);
         CreateSuiteSchema(db);
-        const SampleCounts counts = InsertSampleRows(db, options);
-        if (!db.commit())
-            throw DbError(db.lastError().text());
-        return counts;
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+        return InsertSampleRows(db, options);
+    });
 }
 
 int RunSampleDb(const QStringList &arguments, const QDate &today, QTextStream &out,

@@ -53,10 +53,14 @@ SampleCounts GenerateSample(QSqlDatabase &db, const SampleOptions &options) {
     const QString problem = SampleOptionsProblem(options);
     if (!problem.isEmpty())
         throw std::invalid_argument(problem.toStdString());
+    return InTransaction(db, [&] { return InsertSampleRows(db, options); });
+}
+
+SampleCounts InTransaction(QSqlDatabase &db, const std::function<SampleCounts()> &write) {
     if (!db.transaction())
         throw DbError(db.lastError().text());
     try {
-        const SampleCounts counts = InsertSampleRows(db, options);
+        const SampleCounts counts = write();
         if (!db.commit())
             throw DbError(db.lastError().text());
         return counts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -38,3 +40,6 @@ SampleCounts GenerateSample(QSqlDatabase &db, const SampleOptions &options);
 
 // The same rows inside a transaction that the caller holds (to create the tables in it too).
 SampleCounts InsertSampleRows(QSqlDatabase &db, const SampleOptions &options);
+
+// Runs write(db) in one transaction: committed when it returns, rolled back when it throws.
+SampleCounts InTransaction(QSqlDatabase &db, const std::function<SampleCounts()> &write);
