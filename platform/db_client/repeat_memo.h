@@ -16,7 +16,7 @@ public:
             const size_t slot = (last_ + i) % kSlots;
             const Entry &entry = entries_[slot];
             if (entry.kept && entry.bytes.size() == size &&
-                (size == 0 || std::memcmp(entry.bytes.data(), bytes, size) == 0)) {
+                SameBytes(entry.bytes.data(), bytes, size)) {
                 last_ = slot;
                 return &entry.value;
             }
@@ -39,6 +39,30 @@ public:
 
 private:
     static constexpr size_t kSlots = 8;
+    template <typename T> static T Load(const void *at) {
+        T value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    // Short values are compared in place, by two loads that overlap and stay within the bytes;
+    // a call to memcmp costs more than the comparison itself.
+    static bool SameBytes(const char *a, const void *bytes, size_t size) {
+        const auto *b = static_cast<const char *>(bytes);
+        if (size >= 8 && size <= 16)
+            return Load<quint64>(a) == Load<quint64>(b) &&
+                   Load<quint64>(a + size - 8) == Load<quint64>(b + size - 8);
+        if (size >= 4 && size < 8)
+            return Load<quint32>(a) == Load<quint32>(b) &&
+                   Load<quint32>(a + size - 4) == Load<quint32>(b + size - 4);
+        if (size < 4) {
+            for (size_t i = 0; i < size; ++i) {
+                if (a[i] != b[i])
+                    return false;
+            }
+            return true;
+        }
+        return std::memcmp(a, b, size) == 0;
+    }
     struct Entry {
         std::string bytes;
         QVariant value;

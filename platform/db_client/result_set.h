@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 // A failure of the database road: a connection that will not open, a statement the database
 // refuses, a remote service that fails. The text is shown to the user; it never holds a password.
@@ -31,29 +32,94 @@ public:
     virtual void MoveNext() = 0;
 };
 
-// A client-side static row set: every row is held once the query has run, in one contiguous
-// vector of values, so the count is exact whatever the database client.
+// A client-side static row set: every row is held once the query has run, so the count is exact
+// whatever the database client. Values are held either as one contiguous vector of QVariants, or
+// in the compact form a transferred row set arrives in: a cell per value, holding a whole number
+// or another number in place and anything else as an index into values the row set holds once
+// (a column's repeated texts share one).
 class StaticRowSet : public ResultSet {
 public:
-    StaticRowSet(int columnCount, QVector<QVariant> values)
-        : columns_(columnCount), values_(std::move(values)) {}
+    struct Cell {
+        enum Kind : quint8 { Null, Whole, Number, Held };
+        Kind kind = Null;
+        union {
+            qlonglong whole = 0;
+            double number;
+            quint32 held;
+        };
+        static Cell OfWhole(qlonglong value) {
+            Cell cell;
+            cell.kind = Whole;
+            cell.whole = value;
+            return cell;
+        }
+        static Cell OfNumber(double value) {
+            Cell cell;
+            cell.kind = Number;
+            cell.number = value;
+            return cell;
+        }
+        static Cell OfHeld(quint32 index) {
+            Cell cell;
+            cell.kind = Held;
+            cell.held = index;
+            return cell;
+        }
+    };
 
-    long RecordCount() const override { return columns_ ? long(values_.size() / columns_) : 0; }
-    bool Eof() const override { return row_ >= RecordCount(); }
+    StaticRowSet(int columnCount, QVector<QVariant> values)
+        : columns_(columnCount), rows_(columnCount ? long(values.size() / columnCount) : 0),
+          values_(std::move(values)) {}
+    // The cells in row order, "held" the values their Held cells index.
+    StaticRowSet(int columnCount, std::vector<Cell> cells, QVector<QVariant> held)
+        : columns_(columnCount), rows_(columnCount ? long(cells.size() / size_t(columnCount)) : 0),
+          cells_(std::move(cells)), held_(std::move(held)), compact_(true) {}
+
+    long RecordCount() const override { return rows_; }
+    bool Eof() const override { return row_ >= rows_; }
     QVariant Value(int column) const override {
-        if (Eof() || column < 0 || column >= columns_)
-            throw DbError(QStringLiteral("Column %1 is not in the result set.").arg(column));
-        return values_[row_ * columns_ + column];
+        if (row_ >= rows_ || unsigned(column) >= unsigned(columns_))
+            NoSuchColumn(column);
+        const size_t at = size_t(row_) * size_t(columns_) + size_t(column);
+        return compact_ ? CellValue(cells_[at]) : values_[qsizetype(at)];
     }
     void MoveNext() override {
-        if (!Eof())
+        if (row_ < rows_)
             ++row_;
     }
     int ColumnCount() const { return columns_; }
-    const QVector<QVariant> &Values() const { return values_; }
+    // Every value in row order; a compact row set makes them on the first call.
+    const QVector<QVariant> &Values() const {
+        if (compact_ && values_.size() != qsizetype(cells_.size())) {
+            values_.reserve(qsizetype(cells_.size()));
+            for (const Cell &cell : cells_)
+                values_.append(CellValue(cell));
+        }
+        return values_;
+    }
 
 private:
+    QVariant CellValue(const Cell &cell) const {
+        switch (cell.kind) {
+        case Cell::Whole:
+            return QVariant(cell.whole);
+        case Cell::Number:
+            return QVariant(cell.number);
+        case Cell::Held:
+            return held_[cell.held];
+        default:
+            return QVariant();
+        }
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void NoSuchColumn(int column) {
+        throw DbError(QStringLiteral("Column %1 is not in the result set.").arg(column));
+    }
+
     int columns_;
-    QVector<QVariant> values_;
+    long rows_;
+    mutable QVector<QVariant> values_;
+    std::vector<Cell> cells_;
+    QVector<QVariant> held_;
+    bool compact_ = false;
     long row_ = 0;
 };

@@ -11,10 +11,11 @@
 // length-prefixed, one type tag per value, so a large result set moves without text parsing.
 //
 //   arguments: "RVA1", u32 count, count x (u32 length, UTF-8 bytes)
-//   row set:   "RVR1", u32 columns, u32 rows, rows x columns values in row order, each a tag
-//              byte then 0 (null), 4 (int32), 8 (int64, double) or 1 (bool) bytes, or a u32
-//              length and the bytes (UTF-8 text, raw bytes); a text that its column has sent
-//              before goes as a u32 index into the texts that column sent first
+//   row set:   "RVR2", u32 columns, u32 rows, rows x columns values in row order, each a tag
+//              byte then 0 (null), 1, 2, 4 or 8 bytes (whole numbers by their size, doubles, a
+//              bool), or a u32 length and the bytes (UTF-8 text, raw bytes). A value equal to
+//              the one above it in its column goes as its tag alone; a text that its column has
+//              sent before goes as a u16 index into the texts that column sent first.
 namespace remotewire {
 
 inline constexpr const char *kArgumentsType = "application/x-rv40613-arguments";

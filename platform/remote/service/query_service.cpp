@@ -4,9 +4,61 @@
 #include "platform/remote/row_set_wire.h"
 #include "platform/remote/service/statement_guard.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Frees row sets on a thread of its own once they are encoded: freeing a large one takes a good
+// part of the time encoding it does, and the answer need not wait for it.
+class LaterFree {
+public:
+    static LaterFree &Instance() {
+        static LaterFree instance;
+        return instance;
+    }
+    void Free(std::unique_ptr<StaticRowSet> rows) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(rows));
+        }
+        wake_.notify_one();
+    }
+    ~LaterFree() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
+    }
+
+private:
+    LaterFree() : worker_([this] { run(); }) {}
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty())
+                return; // stopping, and everything is freed
+            std::unique_ptr<StaticRowSet> rows = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            rows.reset();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::unique_ptr<StaticRowSet>> queue_;
+    bool stopping_ = false;
+    std::thread worker_; // last: starts once the rest is made
+};
 
 constexpr int kSignatureLength = 10;
 
@@ -72,10 +124,11 @@ QueryService::Answer QueryService::QryData(const QStringList &arguments) const {
     try {
         DbConnection connection;
         connection.Open(config_.connectionText, config_.baseFolder, ReadOnly(config_));
-        const std::unique_ptr<StaticRowSet> rows = connection.OpenStatic(check.statement);
+        std::unique_ptr<StaticRowSet> rows = connection.OpenStatic(check.statement);
         Answer answer;
         answer.body = remotewire::EncodeRowSet(*rows);
         answer.rows = rows->RecordCount();
+        LaterFree::Instance().Free(std::move(rows));
         return answer;
     } catch (const DbError &error) {
         return refuse(500, error.text());
