@@ -234,7 +234,8 @@ std::unique_ptr<StaticRowSet> DbConnection::OpenStatic(const QString &sql) {
             throw DbError(u"查詢超過時間限制（%1 毫秒）而中止。"_s.arg(d.timeoutMs));
         throw DbError(u"資料庫拒絕了查詢：%1"_s.arg(d.Scrubbed(read.errorText)));
     }
-    return std::make_unique<StaticRowSet>(read.columns, std::move(read.values));
+    return std::make_unique<StaticRowSet>(read.columns, std::move(read.cells),
+                                          std::move(read.held));
 }
 
 QString DbConnection::ConcatOperator() const {

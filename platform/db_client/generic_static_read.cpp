@@ -1,5 +1,7 @@
 #include "platform/db_client/generic_static_read.h"
 
+#include "platform/db_client/cell_buffer.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,13 +43,14 @@ StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql) {
 
     StaticRead read;
     read.columns = query.record().count();
-    if (query.size() > 0)
-        read.values.reserve(qsizetype(query.size()) * read.columns);
+    CellBuffer cells;
     while (query.next()) {
         for (int c = 0; c < read.columns; ++c)
-            read.values.append(query.isNull(c) ? QVariant() : NormalizedValue(query.value(c)));
+            cells.Append(query.isNull(c) ? StaticRowSet::Cell()
+                                         : cells.Keep(NormalizedValue(query.value(c))));
     }
     if (query.lastError().isValid())
         return StaticRead::Failure(query.lastError().text());
+    cells.TakeInto(read);
     return read;
 }

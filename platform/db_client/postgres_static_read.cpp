@@ -1,7 +1,7 @@
 #include "platform/db_client/postgres_static_read.h"
 
+#include "platform/db_client/cell_buffer.h"
 #include "platform/db_client/repeat_memo.h"
-#include "platform/db_client/value_buffer.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -56,24 +56,26 @@ Kind KindOf(Oid type) {
     }
 }
 
-QVariant RealValue(const char *text, int size) {
+using Cell = StaticRowSet::Cell;
+
+Cell RealCell(const char *text, int size) {
     bool ok = false;
     const double value = QByteArrayView(text, size).toDouble(&ok);
     if (ok)
-        return QVariant(value);
+        return Cell::OfNumber(value);
     if (qstricmp(text, "NaN") == 0)
-        return QVariant(std::numeric_limits<double>::quiet_NaN());
+        return Cell::OfNumber(std::numeric_limits<double>::quiet_NaN());
     if (qstricmp(text, "Infinity") == 0)
-        return QVariant(std::numeric_limits<double>::infinity());
+        return Cell::OfNumber(std::numeric_limits<double>::infinity());
     if (qstricmp(text, "-Infinity") == 0)
-        return QVariant(-std::numeric_limits<double>::infinity());
-    return QVariant(); // out of a double's range
+        return Cell::OfNumber(-std::numeric_limits<double>::infinity());
+    return Cell(); // out of a double's range
 }
 
-QVariant BigIntValue(const char *text, int size) {
+Cell BigIntCell(const char *text, int size) {
     qlonglong value = 0;
     std::from_chars(text, text + size, value);
-    return QVariant(value);
+    return Cell::OfWhole(value);
 }
 
 QVariant BytesValue(const char *text) {
@@ -84,29 +86,33 @@ QVariant BytesValue(const char *text) {
     return QVariant(value);
 }
 
-QVariant MakeValue(Kind kind, const char *text, int size, bool utf8) {
+// Numbers go in place; any other value is held once by "cells".
+Cell MakeCell(Kind kind, const char *text, int size, bool utf8, CellBuffer &cells) {
     switch (kind) {
     case Kind::Text:
-        return QVariant(utf8 ? QString::fromUtf8(text, size) : QString::fromLatin1(text, size));
+        return cells.Hold(
+            QVariant(utf8 ? QString::fromUtf8(text, size) : QString::fromLatin1(text, size)));
     case Kind::Int:
-        return QVariant(qlonglong(std::atoi(text)));
+        return Cell::OfWhole(qlonglong(std::atoi(text)));
     case Kind::BigInt:
-        return BigIntValue(text, size);
+        return BigIntCell(text, size);
     case Kind::Real:
-        return RealValue(text, size);
+        return RealCell(text, size);
     case Kind::Bool:
-        return QVariant(text[0] == 't');
+        return cells.Hold(QVariant(text[0] == 't'));
     case Kind::Date:
-        return QVariant(QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate));
+        return cells.Hold(
+            QVariant(QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate)));
     case Kind::Time:
-        return QVariant(QTime::fromString(QString::fromLatin1(text, size), Qt::ISODate));
+        return cells.Hold(
+            QVariant(QTime::fromString(QString::fromLatin1(text, size), Qt::ISODate)));
     case Kind::DateTime:
-        return QVariant(
-            QDateTime::fromString(QString::fromLatin1(text, size), Qt::ISODate).toLocalTime());
+        return cells.Hold(QVariant(
+            QDateTime::fromString(QString::fromLatin1(text, size), Qt::ISODate).toLocalTime()));
     case Kind::Bytes:
-        return BytesValue(text);
+        return cells.Hold(BytesValue(text));
     }
-    return QVariant();
+    return Cell();
 }
 
 struct Column {
@@ -121,23 +127,23 @@ public:
             columns_[c].kind = KindOf(PQftype(first, int(c)));
     }
     // Appends the one row of a single-row result.
-    void Append(PGresult *row, ValueBuffer &values) {
+    void Append(PGresult *row, CellBuffer &cells) {
         for (int c = 0; c < int(columns_.size()); ++c) {
             if (PQgetisnull(row, 0, c)) {
-                values.Append(QVariant());
+                cells.Append(Cell());
                 continue;
             }
             const char *text = PQgetvalue(row, 0, c);
             const int size = PQgetlength(row, 0, c);
             Column &column = columns_[size_t(c)];
-            if (const QVariant *same = column.memo.Find(text, size_t(size))) {
-                values.Append(QVariant(*same));
+            if (const Cell *same = column.memo.Find(text, size_t(size))) {
+                cells.Append(*same);
                 continue;
             }
             column.memo.KeepBytes(text, size_t(size));
-            QVariant value = MakeValue(column.kind, text, size, utf8_);
-            column.memo.KeepValue(value);
-            values.Append(std::move(value));
+            const Cell cell = MakeCell(column.kind, text, size, utf8_, cells);
+            column.memo.KeepCell(cell);
+            cells.Append(cell);
         }
     }
 
@@ -212,9 +218,9 @@ StaticRead ReadPostgresStatic(PGconn *connection, const QString &sql) {
     StaticRead read;
     read.columns = PQnfields(current.result);
     RowReader rows(current.result, utf8);
-    ValueBuffer values;
+    CellBuffer cells;
     for (ExecStatusType next = status; next == PGRES_SINGLE_TUPLE;) {
-        rows.Append(current.result, values);
+        rows.Append(current.result, cells);
         PQclear(current.result);
         current.result = PQgetResult(connection);
         if (!current.result)
@@ -225,6 +231,6 @@ StaticRead ReadPostgresStatic(PGconn *connection, const QString &sql) {
             return StaticRead::Failure(
                 ErrorText(connection, current.result, utf8, u"Unable to get result"_s));
     }
-    read.values = values.Take();
+    cells.TakeInto(read);
     return read;
 }

@@ -1,44 +1,47 @@
 #pragma once
 
-#include <QVariant>
+#include "platform/db_client/result_set.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
-// A column's last few values and the bytes each was made from. Columns repeat a handful of
-// values (branch, class, month, fee kind) row after row; a repeat reuses the kept QVariant, a
-// shared copy that costs neither a conversion nor an allocation.
+// A column's last few cells and the bytes each was made from. Columns repeat a handful of
+// values (branch, class, month, fee kind) row after row; a repeat reuses the kept cell, which
+// refers to the one value already held, and costs neither a conversion nor an allocation.
 class RepeatMemo {
 public:
-    const QVariant *Find(const void *bytes, size_t size) {
+    using Cell = StaticRowSet::Cell;
+
+    const Cell *Find(const void *bytes, size_t size) {
         for (size_t i = 0; i < kSlots; ++i) {
             const size_t slot = (last_ + i) % kSlots;
             const Entry &entry = entries_[slot];
             if (entry.kept && entry.bytes.size() == size &&
                 SameBytes(entry.bytes.data(), bytes, size)) {
                 last_ = slot;
-                return &entry.value;
+                return &entry.cell;
             }
         }
         return nullptr;
     }
-    // Keeps the bytes before the value is made: some readers lose them on the way.
+    // Keeps the bytes before the cell is made: some readers lose them on the way.
     void KeepBytes(const void *bytes, size_t size) {
         next_ = (next_ + 1) % kSlots;
         Entry &entry = entries_[next_];
         entry.bytes.assign(static_cast<const char *>(bytes), size);
         entry.kept = false;
     }
-    void KeepValue(const QVariant &value) {
+    void KeepCell(Cell cell) {
         Entry &entry = entries_[next_];
-        entry.value = value;
+        entry.cell = cell;
         entry.kept = true;
         last_ = next_;
     }
 
 private:
-    static constexpr size_t kSlots = 8;
+    // Room for a year of fee months, which repeat in turn down a student's lines.
+    static constexpr size_t kSlots = 16;
     template <typename T> static T Load(const void *at) {
         T value;
         std::memcpy(&value, at, sizeof value);
@@ -65,7 +68,7 @@ private:
     }
     struct Entry {
         std::string bytes;
-        QVariant value;
+        Cell cell;
         bool kept = false;
     };
     std::array<Entry, kSlots> entries_;

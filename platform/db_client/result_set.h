@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/db_client/plain_array.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 #include <exception>
 #include <memory>
-#include <vector>
 
 // A failure of the database road: a connection that will not open, a statement the database
 // refuses, a remote service that fails. The text is shown to the user; it never holds a password.
@@ -33,10 +34,9 @@ public:
 };
 
 // A client-side static row set: every row is held once the query has run, so the count is exact
-// whatever the database client. Values are held either as one contiguous vector of QVariants, or
-// in the compact form a transferred row set arrives in: a cell per value, holding a whole number
-// or another number in place and anything else as an index into values the row set holds once
-// (a column's repeated texts share one).
+// whatever the database client. A cell per value holds a whole number or another number in place
+// and anything else as an index into values the row set holds once; a column's repeated texts
+// share one. Readers write the cells directly; a value is made only when it is asked for.
 class StaticRowSet : public ResultSet {
 public:
     struct Cell {
@@ -65,35 +65,58 @@ public:
             cell.held = index;
             return cell;
         }
+        // The cell for a value: numbers in place, anything else appended to "held".
+        static Cell Of(QVariant &&value, QVector<QVariant> &held) {
+            switch (value.typeId()) {
+            case QMetaType::UnknownType:
+                return Cell();
+            case QMetaType::LongLong:
+                return OfWhole(*static_cast<const qlonglong *>(value.constData()));
+            case QMetaType::Double:
+                return OfNumber(*static_cast<const double *>(value.constData()));
+            default:
+                held.append(std::move(value));
+                return OfHeld(quint32(held.size() - 1));
+            }
+        }
     };
+    using Cells = PlainArray<Cell>;
 
+    // The values in row order.
     StaticRowSet(int columnCount, QVector<QVariant> values)
-        : columns_(columnCount), rows_(columnCount ? long(values.size() / columnCount) : 0),
-          values_(std::move(values)) {}
+        : columns_(columnCount), rows_(columnCount ? long(values.size() / columnCount) : 0) {
+        for (QVariant &value : values)
+            cells_.push_back(Cell::Of(std::move(value), held_));
+        cells_.Squeeze();
+    }
     // The cells in row order, "held" the values their Held cells index.
-    StaticRowSet(int columnCount, std::vector<Cell> cells, QVector<QVariant> held)
+    StaticRowSet(int columnCount, Cells cells, QVector<QVariant> held)
         : columns_(columnCount), rows_(columnCount ? long(cells.size() / size_t(columnCount)) : 0),
-          cells_(std::move(cells)), held_(std::move(held)), compact_(true) {}
+          cells_(std::move(cells)), held_(std::move(held)) {
+        cells_.Squeeze();
+    }
 
     long RecordCount() const override { return rows_; }
     bool Eof() const override { return row_ >= rows_; }
     QVariant Value(int column) const override {
         if (row_ >= rows_ || unsigned(column) >= unsigned(columns_))
             NoSuchColumn(column);
-        const size_t at = size_t(row_) * size_t(columns_) + size_t(column);
-        return compact_ ? CellValue(cells_[at]) : values_[qsizetype(at)];
+        return CellValue(cells_[size_t(row_) * size_t(columns_) + size_t(column)]);
     }
     void MoveNext() override {
         if (row_ < rows_)
             ++row_;
     }
     int ColumnCount() const { return columns_; }
-    // Every value in row order; a compact row set makes them on the first call.
+    // Every cell in row order, and the values Held cells index.
+    const Cells &AllCells() const { return cells_; }
+    const QVector<QVariant> &Held() const { return held_; }
+    // Every value in row order, made on the first call.
     const QVector<QVariant> &Values() const {
-        if (compact_ && values_.size() != qsizetype(cells_.size())) {
+        if (values_.size() != qsizetype(cells_.size())) {
             values_.reserve(qsizetype(cells_.size()));
-            for (const Cell &cell : cells_)
-                values_.append(CellValue(cell));
+            for (size_t at = 0; at < cells_.size(); ++at)
+                values_.append(CellValue(cells_[at]));
         }
         return values_;
     }
@@ -117,9 +140,8 @@ private:
 
     int columns_;
     long rows_;
-    mutable QVector<QVariant> values_;
-    std::vector<Cell> cells_;
+    Cells cells_;
     QVector<QVariant> held_;
-    bool compact_ = false;
+    mutable QVector<QVariant> values_;
     long row_ = 0;
 };

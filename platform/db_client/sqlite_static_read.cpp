@@ -1,7 +1,7 @@
 #include "platform/db_client/sqlite_static_read.h"
 
+#include "platform/db_client/cell_buffer.h"
 #include "platform/db_client/repeat_memo.h"
-#include "platform/db_client/value_buffer.h"
 
 #include <sqlite3.h>
 
@@ -40,12 +40,14 @@ bool IsAscii(const unsigned char *bytes, size_t size) {
     return true;
 }
 
+using Cell = StaticRowSet::Cell;
+
 // A text cell. ASCII converts the same from any encoding; anything else goes through SQLite's
 // own UTF-16 conversion, as Qt's driver reads it, so damaged bytes come out the same.
-QVariant TextValue(sqlite3_value *cell, RepeatMemo &memo) {
+Cell TextCell(sqlite3_value *cell, RepeatMemo &memo, CellBuffer &cells) {
     const unsigned char *bytes = sqlite3_value_text(cell);
     const int size = sqlite3_value_bytes(cell);
-    if (const QVariant *same = memo.Find(bytes, size_t(size)))
+    if (const Cell *same = memo.Find(bytes, size_t(size)))
         return *same;
     memo.KeepBytes(bytes, size_t(size));
     QString text;
@@ -56,28 +58,28 @@ QVariant TextValue(sqlite3_value *cell, RepeatMemo &memo) {
         text = QString(static_cast<const QChar *>(wide),
                        sqlite3_value_bytes16(cell) / qsizetype(sizeof(QChar)));
     }
-    QVariant value(std::move(text));
-    memo.KeepValue(value);
-    return value;
+    const Cell held = cells.Hold(QVariant(std::move(text)));
+    memo.KeepCell(held);
+    return held;
 }
 
 // The cell's own storage class decides its type, whatever the column was declared as. The cell
 // is read through its value object: one call into SQLite per cell, where the column functions
 // take several.
-QVariant CellValue(sqlite3_stmt *statement, int column, RepeatMemo &memo) {
+Cell MakeCell(sqlite3_stmt *statement, int column, RepeatMemo &memo, CellBuffer &cells) {
     sqlite3_value *cell = sqlite3_column_value(statement, column);
     switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_value_int64(cell)));
+        return Cell::OfWhole(qlonglong(sqlite3_value_int64(cell)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(cell));
+        return Cell::OfNumber(sqlite3_value_double(cell));
     case SQLITE_NULL:
-        return QVariant();
+        return Cell();
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(cell)),
-                                   sqlite3_value_bytes(cell)));
+        return cells.Hold(QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(cell)),
+                                              sqlite3_value_bytes(cell))));
     default:
-        return TextValue(cell, memo);
+        return TextCell(cell, memo, cells);
     }
 }
 
@@ -101,14 +103,14 @@ StaticRead ReadSqliteStatic(sqlite3 *db, const QString &sql) {
     StaticRead read;
     read.columns = sqlite3_column_count(statement);
     std::vector<RepeatMemo> memos(size_t(read.columns));
-    ValueBuffer values;
+    CellBuffer cells;
     for (;;) {
         const int step = sqlite3_step(statement);
         if (step == SQLITE_ROW) {
             for (int c = 0; c < read.columns; ++c)
-                values.Append(CellValue(statement, c, memos[size_t(c)]));
+                cells.Append(MakeCell(statement, c, memos[size_t(c)], cells));
         } else if (step == SQLITE_DONE) {
-            read.values = values.Take();
+            cells.TakeInto(read);
             return read;
         } else if (step == SQLITE_ERROR || step == SQLITE_CONSTRAINT) {
             sqlite3_reset(statement); // gives the specific message of a generic error

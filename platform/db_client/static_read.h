@@ -1,15 +1,18 @@
 #pragma once
 
+#include "platform/db_client/result_set.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
-// One statement read to the end: its values in row order, or the database's own error text.
-// Values follow one rule on every road: a null is an invalid QVariant, whole numbers are
-// qlonglong, other numbers double, texts QString.
+// One statement read to the end: its cells in row order and the values they hold, or the
+// database's own error text. Values follow one rule on every road: a null is an invalid QVariant,
+// whole numbers are qlonglong, other numbers double, texts QString.
 struct StaticRead {
     int columns = 0;
-    QVector<QVariant> values;
+    StaticRowSet::Cells cells;
+    QVector<QVariant> held;
     bool failed = false;
     QString errorText;
 

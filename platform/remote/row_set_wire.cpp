@@ -275,21 +275,53 @@ void WriteValue(Writer &w, const QVariant &value, QMetaType type, const QVariant
     }
 }
 
+using Cell = StaticRowSet::Cell;
+
+// A cell as sent; "above" is the same column's cell in the previous row. Numbers are compared in
+// their cells; a held value is compared with the one above when both are of one type.
+void WriteCell(Writer &w, const Cell &cell, const Cell *above, const QVector<QVariant> &held,
+               TextColumn &column) {
+    switch (cell.kind) {
+    case Cell::Null:
+        w.tag(Null);
+        return;
+    case Cell::Whole:
+        if (above && above->kind == Cell::Whole && above->whole == cell.whole)
+            w.tag(Same);
+        else
+            WriteWhole(w, cell.whole);
+        return;
+    case Cell::Number:
+        if (above && above->kind == Cell::Number && SameBits(above->number, cell.number))
+            w.tag(Same);
+        else
+            w.tagged(Double, cell.number);
+        return;
+    case Cell::Held:
+        break;
+    }
+    const QVariant &value = held[cell.held];
+    const QMetaType type = value.metaType();
+    const QVariant *aboveValue = nullptr;
+    if (above && above->kind == Cell::Held) {
+        const QVariant &candidate = held[above->held];
+        if (above->held == cell.held || candidate.metaType() == type)
+            aboveValue = &candidate;
+    }
+    WriteValue(w, value, type, aboveValue, column);
+}
+
 // Reads values into the compact form of a row set: numbers in their cells, every other value
 // once among the held values, a column's repeated texts as indexes of one held value.
 class RowSetReader {
 public:
-    using Cell = StaticRowSet::Cell;
-
-    RowSetReader(Reader &r, quint32 columns, quint64 count)
-        : r_(r), columns_(columns), dictionaries_(size_t(columns)) {
-        cells_.reserve(size_t(count));
-    }
+    RowSetReader(Reader &r, quint32 columns)
+        : r_(r), columns_(columns), dictionaries_(size_t(columns)) {}
 
     void ReadValue(quint32 column) {
         switch (r_.number<quint8>()) {
         case Null:
-            cells_.emplace_back();
+            cells_.push_back(Cell());
             return;
         case Same:
             if (cells_.size() < columns_)
@@ -356,7 +388,7 @@ private:
 
     Reader &r_;
     const quint32 columns_;
-    std::vector<Cell> cells_;
+    StaticRowSet::Cells cells_;
     QVector<QVariant> held_;
     std::vector<std::vector<quint32>> dictionaries_;
 };
@@ -387,22 +419,19 @@ QStringList DecodeArguments(const std::string &bytes) {
 }
 
 std::string EncodeRowSet(const StaticRowSet &rows) {
-    const QVector<QVariant> &values = rows.Values();
+    const StaticRowSet::Cells &cells = rows.AllCells();
     const int columns = rows.ColumnCount();
-    const qsizetype count = qsizetype(rows.RecordCount()) * columns;
-    Writer w(12 + size_t(count) * 2);
+    const size_t count = size_t(rows.RecordCount()) * size_t(columns);
+    Writer w(12 + count * 2);
     w.raw(kRowSetMagic, 4);
     w.number(quint32(columns));
     w.number(quint32(rows.RecordCount()));
     std::vector<TextColumn> texts(static_cast<size_t>(columns));
-    std::vector<QMetaType> types(static_cast<size_t>(columns)); // of the previous row
-    const QVariant *value = values.constData();
-    for (qsizetype i = 0; i < count; i += columns) {
-        for (int c = 0; c < columns; ++c, ++value) {
-            const QMetaType type = value->metaType();
-            const bool sameType = i != 0 && types[size_t(c)] == type;
-            WriteValue(w, *value, type, sameType ? value - columns : nullptr, texts[size_t(c)]);
-            types[size_t(c)] = type;
+    for (size_t i = 0; i < count; i += size_t(columns)) {
+        for (int c = 0; c < columns; ++c) {
+            const size_t at = i + size_t(c);
+            WriteCell(w, cells[at], i != 0 ? &cells[at - size_t(columns)] : nullptr, rows.Held(),
+                      texts[size_t(c)]);
         }
     }
     return w.take();
@@ -414,10 +443,10 @@ std::unique_ptr<StaticRowSet> DecodeRowSet(const std::string &bytes) {
     const quint32 columns = r.number<quint32>();
     const quint32 rowCount = r.number<quint32>();
     const quint64 count = quint64(columns) * rowCount;
-    // Every value takes at least its tag byte; this also bounds the reservation below.
+    // Every value takes at least its tag byte.
     if (count > r.left() || (columns == 0 && rowCount != 0))
         Malformed();
-    RowSetReader reader(r, columns, count);
+    RowSetReader reader(r, columns);
     for (quint32 row = 0; row < rowCount; ++row) {
         for (quint32 c = 0; c < columns; ++c)
             reader.ReadValue(c);
