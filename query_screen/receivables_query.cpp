@@ -75,8 +75,6 @@ QString GroupKeys(ReportKind kind) {
 
 // A result value as the grid holds it: its text without surrounding blanks; "" for a null.
 QString CellText(const QVariant &value) {
-    if (value.metaType() == QMetaType::fromType<QString>())
-        return TrimSpaces(*static_cast<const QString *>(value.constData()));
     return value.isNull() ? QString() : TrimValue(value);
 }
 

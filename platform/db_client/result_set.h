@@ -111,15 +111,6 @@ public:
     // Every cell in row order, and the values Held cells index.
     const Cells &AllCells() const { return cells_; }
     const QVector<QVariant> &Held() const { return held_; }
-    // Every value in row order, made on the first call.
-    const QVector<QVariant> &Values() const {
-        if (values_.size() != qsizetype(cells_.size())) {
-            values_.reserve(qsizetype(cells_.size()));
-            for (size_t at = 0; at < cells_.size(); ++at)
-                values_.append(CellValue(cells_[at]));
-        }
-        return values_;
-    }
 
 private:
     QVariant CellValue(const Cell &cell) const {
@@ -142,6 +133,5 @@ private:
     long rows_;
     Cells cells_;
     QVector<QVariant> held_;
-    mutable QVector<QVariant> values_;
     long row_ = 0;
 };

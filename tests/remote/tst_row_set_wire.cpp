@@ -94,7 +94,7 @@ private slots:
         const std::string bytes = remotewire::EncodeRowSet(StaticRowSet(1, values));
         std::unique_ptr<StaticRowSet> rows = remotewire::DecodeRowSet(bytes);
         CompareRead(*rows, 1, expected);
-        QCOMPARE(rows->Values().size(), expected.size());
+        QCOMPARE(rows->AllCells().size(), size_t(expected.size()));
     }
 
     // Texts repeat down a column as shared strings, as equal strings of their own, after other
@@ -173,7 +173,7 @@ private slots:
         const std::string entry = sent.substr(12 + 6 + 1 + 6);
         QVERIFY_THROWS_EXCEPTION(DbError, remotewire::DecodeRowSet(oneRow + repeat));
         QVERIFY_THROWS_EXCEPTION(DbError, remotewire::DecodeRowSet(oneRow + entry));
-        QCOMPARE(remotewire::DecodeRowSet(sent)->Values().size(), 4);
+        QCOMPARE(remotewire::DecodeRowSet(sent)->AllCells().size(), size_t(4));
     }
 
     void argumentsComeBackAsSent() {
