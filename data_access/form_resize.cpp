@@ -156,3 +156,13 @@ void ResizeFormControls(QWidget *form) {
     gLastFormHeight = wholeTwips(formHeight(form));
     gLastFormWidth = wholeTwips(formWidth(form));
 }
+
+void ResetFormResizeState() {
+    gLastFormHeight = 0;
+    gLastFormWidth = 0;
+    gMinFormHeight = 0;
+    gMinFormWidth = 0;
+    gFirstResize = false;
+    gScaleToolbars = 0;
+    gToolbarFitMode = 0;
+}

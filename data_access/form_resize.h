@@ -37,3 +37,6 @@ void RememberFormSize(QWidget *form);
 // Rescales the window's controls from the last recorded size to the present one; does nothing
 // before RememberFormSize, while the window is minimized, or while it is smaller than at load.
 void ResizeFormControls(QWidget *form);
+
+// Forgets the remembered sizes and sets both toolbar settings back to 0, as before the first load.
+void ResetFormResizeState();

@@ -1,15 +1,17 @@
 #include "data_access/launch.h"
 
+#include "data_access/code_page_file.h"
+#include "data_access/key_file.h"
 #include "data_access/leading_number.h"
+#include "data_access/program_names.h"
 #include "data_access/query.h"
 #include "data_access/tokenizer.h"
+#include "platform/db_client/db_error.h"
 #include "platform/remote/remote_object.h"
-#include "platform/system/code_page.h"
 #include "platform/system/message_seam.h"
 #include "platform/system/native_paths.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -21,57 +23,12 @@ QString gCmdArg2;
 QString gBranch;
 QString gBranchDesc;
 QString gAppPath;
-qint16 gConnectMode = 0;
-QString gConnectText;
-std::unique_ptr<DbConnection> gConnection;
-SignKey gSignKey;
-QString gRemoteQueryArg;
 
 namespace {
 
 std::optional<QString> gCommandArgTextOverride;
 
-// Learned from the remote service once the connection has passed its test.
-QString gRemoteConcatOperator;
-
 const QString kCheckCaption = u"檢查"_s;
-
-// The lines of a text file's bytes, up to maxLines; CR LF, CR and LF each end a line, and an
-// end of line at the very end starts no further line. Big5 bytes never hold CR or LF inside a
-// character, so the bytes can be cut before decoding.
-QList<QByteArray> FirstLines(const QByteArray &bytes, int maxLines) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    while (start < bytes.size() && lines.size() < maxLines) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        lines.append(bytes.mid(start, end - start));
-        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
-            bytes[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-    return lines;
-}
-
-// The file's first lines in code page 950; what it names the file in its failures is fileKind.
-QStringList ReadCodePageLines(const QString &path, int maxLines, const QString &fileKind) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbError(u"無法讀取%1 %2：%3"_s.arg(fileKind, path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DbError(u"無法讀取%1 %2：%3"_s.arg(fileKind, path, file.errorString()));
-    QStringList lines;
-    for (const QByteArray &line : FirstLines(bytes, maxLines)) {
-        bool ok = false;
-        lines.append(codepage::Decode(line, &ok));
-        if (!ok)
-            throw DbError(u"%1 %2 不是有效的 Big5（code page 950）文字。"_s.arg(fileKind, path));
-    }
-    return lines;
-}
 
 // The connection file's first field: the part of its first line before the first comma.
 QString ReadConnectText(const QString &path) {
@@ -102,8 +59,8 @@ QString ConnectRemotely() {
     gConnectMode = ConnectRemote;
     const QString count = TestCount(u"FNC01"_s);
     if (LeadingNumber(count) != 0)
-        gRemoteConcatOperator =
-            RemoteObject::Create(u"QEL_v04.clsQEL_v04"_s, gConnectText)->ConcatOperator();
+        SetRemoteConcatOperator(
+            RemoteObject::Create(RemoteClassName, gConnectText)->ConcatOperator());
     return count;
 }
 
@@ -144,10 +101,7 @@ void GetCommandArgs() {
 }
 
 bool OpenConnection() {
-    gConnectMode = 0;
-    gConnectText.clear();
-    gConnection.reset();
-    gRemoteConcatOperator.clear();
+    ResetConnectionState();
 
     gAppPath = paths::ProgramFolder();
     const QString connectFile = paths::NativePath(gAppPath + u"connect.TXT"_s);
@@ -169,21 +123,9 @@ bool OpenConnection() {
 }
 
 void LoadSignKey() {
-    const QString keyFile = paths::NativePath(gAppPath + u"..\\Report\\Enc.rpt"_s);
-    if (!QFileInfo(keyFile).isFile())
-        throw DbError(u"找不到金鑰檔：%1"_s.arg(keyFile));
-    const QStringList lines = ReadCodePageLines(keyFile, 2, u"金鑰檔"_s);
-    gRemoteQueryArg = lines.size() > 1 ? lines.at(1) : QString();
-    gSignKey = MakeSignKey(lines.isEmpty() ? QString() : lines.first());
-}
-
-void SignSql(QString &text) {
-    if (gConnectMode != ConnectRemote)
-        return;
-    const std::optional<QString> signature = Signature(text, gSignKey);
-    if (!signature)
-        throw DbError(u"查詢文字太長，無法簽章：簽章的加權總和超出可計算的範圍。"_s);
-    text.prepend(*signature);
+    const KeyFileLines lines = ReadKeyFile(paths::NativePath(gAppPath + u"..\\Report\\Enc.rpt"_s));
+    gRemoteQueryArg = lines.extraArg;
+    gSignKey = MakeSignKey(lines.keyLine);
 }
 
 bool CheckProgramPermission(const QString &progId) {
@@ -204,17 +146,11 @@ bool CheckProgramPermission(const QString &progId) {
     return false;
 }
 
-void CloseDirectConnection() {
-    if (gConnectMode != ConnectDirect || !gConnection)
-        return;
-    gConnection->Close();
-    gConnection.reset();
-}
-
-QString CurrentConcatOperator() {
-    if (gConnectMode == ConnectRemote && !gRemoteConcatOperator.isEmpty())
-        return gRemoteConcatOperator;
-    if (gConnectMode != ConnectRemote && gConnection)
-        return gConnection->ConcatOperator();
-    return u"+"_s; // the suite database's own dialect
+void ResetLaunchState() {
+    ResetConnectionState();
+    gUserID.clear();
+    gCmdArg2.clear();
+    gBranch.clear();
+    gBranchDesc.clear();
+    gAppPath.clear();
 }

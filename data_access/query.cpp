@@ -1,14 +1,12 @@
 #include "data_access/query.h"
 
 #include "data_access/conversions.h"
-#include "data_access/launch.h"
 #include "data_access/number_format.h"
+#include "data_access/program_names.h"
 #include "data_access/tokenizer.h"
+#include "platform/db_client/db_error.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-std::unique_ptr<ResultSet> gRecordset;
-std::unique_ptr<RemoteObject> gRemoteObject;
 
 namespace {
 
@@ -64,7 +62,7 @@ void ReleaseDataObjects() {
 void CreateDataObjects() {
     ReleaseDataObjects();
     if (gConnectMode == ConnectRemote)
-        gRemoteObject = RemoteObject::Create(u"QEL_v04.clsQEL_v04"_s, gConnectText);
+        gRemoteObject = RemoteObject::Create(RemoteClassName, gConnectText);
 }
 
 void OpenQuery(QString &sql) {

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "platform/db_client/result_set.h"
-#include "platform/remote/remote_object.h"
+#include "data_access/connection_state.h"
 
 #include <QString>
 #include <QVariant>
 
-#include <memory>
 #include <optional>
 
 // The single road by which every SQL text of the program runs, into the one current result set.
 // A reader runs OpenQuery, reads the rows of gRecordset (testing each value for Null, converting
 // it with TrimValue) and then calls ReleaseDataObjects. Failures (a remote object that cannot be
 // made, a statement the database refuses) are thrown as DbError to the caller; the data objects
-// of the failed query stay until the next query or ReleaseDataObjects.
-
-// The current result set, positioned on its first row after OpenQuery; null between queries.
-extern std::unique_ptr<ResultSet> gRecordset;
-// Remote mode: the business object of the current query.
-extern std::unique_ptr<RemoteObject> gRemoteObject;
+// of the failed query stay until the next query or ReleaseDataObjects. gRecordset and
+// gRemoteObject are in connection_state.h.
 
 // Runs sql into gRecordset. In remote mode sql is signed in place first.
 void OpenQuery(QString &sql);

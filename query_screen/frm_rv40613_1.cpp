@@ -4,9 +4,11 @@
 #include "data_access/form_layout.h"
 #include "data_access/form_resize.h"
 #include "data_access/launch.h"
+#include "data_access/program_names.h"
 #include "data_access/query.h"
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/system/message_seam.h"
+#include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/screen_clock.h"
 
 #include <QApplication>
@@ -141,8 +143,7 @@ QString frmRV40613_1::StatusText() const {
 }
 
 void frmRV40613_1::BusyIndicatorShow() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ++busyCursors_;
+    SetBusyPointer(true);
     ProgressBar1->setValue(0);
     Timer1->start();
     fraProg->setVisible(true);
@@ -155,10 +156,25 @@ void frmRV40613_1::BusyIndicatorShow() {
 void frmRV40613_1::BusyIndicatorHide() {
     Timer1->stop();
     fraProg->setVisible(false);
-    if (busyCursors_ > 0) {
+    SetBusyPointer(false);
+}
+
+void frmRV40613_1::SetBusyPointer(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++busyCursors_;
+    } else if (busyCursors_ > 0) {
         QApplication::restoreOverrideCursor();
         --busyCursors_;
     }
+}
+
+void frmRV40613_1::SetWindowEnabled(bool enabled) {
+    setEnabled(enabled);
+}
+
+QString frmRV40613_1::ProgramFolder() const {
+    return gAppPath;
 }
 
 void frmRV40613_1::Timer1_Timer() {
@@ -244,8 +260,8 @@ void frmRV40613_1::AddResultRow(ResultRowFormatter &formatter, QStringList &cell
     if (!(unpaidOnly && OwesNothing(cells)))
         grdRV40613->AddRow(cells);
     const int last = grdRV40613->Rows() - 1;
-    const QString first = grdRV40613->TextMatrix(last, ResultGridLayout::Column3);
-    const QString second = grdRV40613->TextMatrix(last, ResultGridLayout::Column6);
+    const QString first = grdRV40613->TextMatrix(last, ResultGridLayout::GroupName);
+    const QString second = grdRV40613->TextMatrix(last, ResultGridLayout::OtherName);
     QString status(first.size() + 2 + second.size(), Qt::Uninitialized);
     QChar *out = std::copy(first.begin(), first.end(), status.data());
     *out++ = u' ';
@@ -316,14 +332,14 @@ void frmRV40613_1::mnuQuery_Click() {
 }
 
 void frmRV40613_1::mnuClear_Click() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetBusyPointer(true);
     for (QLineEdit *box :
          {txtSTUD_NO, txtNAME_CHI, txtCLASS_KEY, txtFEE_YM_ST, txtFEE_YM_END, Text2})
         box->clear();
     txtCLASS_NAME_CHI->clear();
     grdRV40613->SetRows(1);
     grdRV40613->SetRows(2);
-    QApplication::restoreOverrideCursor();
+    SetBusyPointer(false);
 }
 
 void frmRV40613_1::mnuHome_Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "query_screen/receivables_query.h"
+#include "query_screen/receivables/result_rows.h"
+#include "report_output/report_host.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -22,12 +23,9 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 
-// The name of the program in the permission tables.
-inline const QString ProgramID = QStringLiteral("RV40613_1");
-
 // The program's one window: criteria, result grid, commands, status line and busy indicator.
 // StartProgram (program_start.h) runs its start-up; closing it ends the program.
-class frmRV40613_1 : public QMainWindow {
+class frmRV40613_1 : public QMainWindow, public ReportHost {
     Q_OBJECT
 public:
     explicit frmRV40613_1(QWidget *parent = nullptr);
@@ -37,18 +35,18 @@ public:
     void Form_Initialize();
     void Form_Load();
 
-    // Shows msg in the status line; an unchanged text costs nothing.
-    void ReportStatus(const QString &msg);
+    // What printing and the exports use of the window.
+    void ReportStatus(const QString &msg) override;
+    void BusyIndicatorShow() override;
+    void BusyIndicatorHide() override;
+    void SetBusyPointer(bool busy) override;
+    void SetWindowEnabled(bool enabled) override;
+    const FlexGrid &ResultGrid() const override { return *grdRV40613; }
+    QueryCriteria CurrentCriteria() const override;
+    ReportKind CurrentReportKind() const override;
+    QString ProgramFolder() const override;
+
     QString StatusText() const;
-
-    // The busy indicator's show and hide sequences, for every long command.
-    void BusyIndicatorShow();
-    void BusyIndicatorHide();
-
-    // What the query, printing and the exports read from the screen.
-    ReportKind CurrentReportKind() const;
-    QueryCriteria CurrentCriteria() const;
-    FlexGrid *ResultGrid() const { return grdRV40613; }
 
     // Re-creates the print work table at load.
     void Make_Print_Work_Table();

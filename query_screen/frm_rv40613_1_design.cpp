@@ -4,6 +4,7 @@
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/widgets/twips.h"
 #include "platform/widgets/ui_fonts.h"
+#include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/toolbar_pictures.h"
 
 #include <QAction>

@@ -1,8 +1,15 @@
 #include "query_screen/program_start.h"
 
+#include "data_access/program_names.h"
 #include "platform/system/message_seam.h"
+#include "platform/widgets/message_boxes.h"
+
+#include <QCoreApplication>
 
 std::unique_ptr<frmRV40613_1> StartProgram() {
+    QCoreApplication::setApplicationName(ProgramID);
+    seam::SetProgramTitle(ProgramID);
+    seam::SetDefaultBackend(&MessageBoxBackend());
     auto window = std::make_unique<frmRV40613_1>();
     window->Form_Initialize();
     if (seam::ProgramEnded())

@@ -1,12 +1,13 @@
 // The database road: one large statement through the direct connection, through the remote data
 // service, and through the database's own command-line client, in one run. The client is the
 // baseline; the targets are direct within 1.2x and remote within 2x of it.
+#include "data_access/program_names.h"
 #include "data_access/signing.h"
 #include "platform/db_client/connection_text.h"
 #include "platform/db_client/db_connection.h"
 #include "platform/remote/remote_object.h"
 #include "platform/remote/row_set_wire.h"
-#include "platform/remote/service/service_launcher.h"
+#include "tests/support/service_process.h"
 #include "tools/sample_db/sample_generator.h"
 #include "tools/sample_db/suite_schema.h"
 
@@ -129,13 +130,13 @@ void Measure(const Engine &engine, const QString &folder) {
     const QString address = service.Address();
     const double remoteMs = Best([&] {
         QString text = Signature(kStatement, MakeSignKey(kKey)).value() + kStatement;
-        auto rows = RemoteObject::Create(u"QEL_v04.clsQEL_v04"_s, address)->Qry_Data(text);
+        auto rows = RemoteObject::Create(RemoteClassName, address)->Qry_Data(text);
         remote = ReadAll(*rows);
     });
     if (qEnvironmentVariableIsSet("BENCH_DB_ROAD_DETAIL")) {
         const double queryMs = Best([&] {
             QString text = Signature(kStatement, MakeSignKey(kKey)).value() + kStatement;
-            RemoteObject::Create(u"QEL_v04.clsQEL_v04"_s, address)->Qry_Data(text);
+            RemoteObject::Create(RemoteClassName, address)->Qry_Data(text);
         });
         std::printf("  (Qry_Data alone %.1f ms)\n", queryMs);
     }

@@ -118,7 +118,7 @@ int QueryChild(const QString &file, ReportKind kind) {
     const QString sql = ReceivablesStatement(window->CurrentCriteria(), window->CurrentReportKind(),
                                              gBranch, CurrentConcatOperator());
     std::printf("%.4f %ld %d\n%s\n", seconds, (peak - before) * 1024,
-                window->ResultGrid()->Rows() - 1, sql.toUtf8().constData());
+                window->ResultGrid().Rows() - 1, sql.toUtf8().constData());
     window.reset();
     CloseDirectConnection();
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db_client/result_set.h"
 #include "platform/db_client/static_read.h"
+#include "platform/db_client/static_row_set.h"
 
 #include <QVariant>
 #include <QVector>

@@ -1,6 +1,6 @@
 #include "platform/db_client/connection_text.h"
 
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/db_error.h"
 
 #include <QHash>
 #include <QRegularExpression>

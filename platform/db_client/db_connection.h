@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/static_row_set.h"
 
 #include <QString>
 

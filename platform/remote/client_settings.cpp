@@ -1,6 +1,6 @@
 #include "platform/remote/client_settings.h"
 
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/db_error.h"
 
 #include <QFileInfo>
 

@@ -42,10 +42,8 @@ public:
         }
     }
 
-    std::unique_ptr<StaticRowSet> Qry_Data(QString &signedSql) override {
-        return query({signedSql});
-    }
-    std::unique_ptr<StaticRowSet> Qry_Data(QString &signedSql, QString &extraArg) override {
+    std::unique_ptr<ResultSet> Qry_Data(QString &signedSql) override { return query({signedSql}); }
+    std::unique_ptr<ResultSet> Qry_Data(QString &signedSql, QString &extraArg) override {
         return query({signedSql, extraArg});
     }
 

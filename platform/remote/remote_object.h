@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/static_row_set.h"
 
 #include <QString>
 
@@ -19,8 +19,8 @@ public:
     virtual ~RemoteObject() = default;
 
     // Runs the signed SQL text; the second form passes the key file's extra argument as well.
-    virtual std::unique_ptr<StaticRowSet> Qry_Data(QString &signedSql) = 0;
-    virtual std::unique_ptr<StaticRowSet> Qry_Data(QString &signedSql, QString &extraArg) = 0;
+    virtual std::unique_ptr<ResultSet> Qry_Data(QString &signedSql) = 0;
+    virtual std::unique_ptr<ResultSet> Qry_Data(QString &signedSql, QString &extraArg) = 0;
 
     // The text concatenation operator of the service's database: "||" or "+".
     virtual QString ConcatOperator() = 0;

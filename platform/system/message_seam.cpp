@@ -1,73 +1,41 @@
-#include "message_seam.h"
+#include "platform/system/message_seam.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
+
+#include <cstdio>
 
 namespace seam {
 namespace {
 
-class QtBackend : public Backend {
+// Without a window toolkit (a program that installs none, a service): the text goes to the
+// error output and every question is answered OK.
+class HeadlessBackend : public Backend {
 public:
     int show(const ShownMessage &message) override {
-        QMessageBox box;
-        box.setWindowTitle(message.caption);
-        box.setText(message.text);
-        switch (message.style & 0x70) {
-        case IconCritical:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case IconQuestion:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case IconExclamation:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case IconInformation:
-            box.setIcon(QMessageBox::Information);
-            break;
-        default:
-            break;
-        }
-        switch (message.style & 0x7) {
-        case OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
-        default:
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        }
-        switch (box.exec()) {
-        case QMessageBox::Cancel:
-            return AnswerCancel;
-        case QMessageBox::Yes:
-            return AnswerYes;
-        case QMessageBox::No:
-            return AnswerNo;
-        default:
-            return AnswerOk;
-        }
-    }
-    void endProgram(int exitCode) override {
-        // Before the event loop runs, main sees ProgramEnded() and returns; inside it, the loop
-        // stops before the next event.
-        if (QCoreApplication::instance())
-            QCoreApplication::exit(exitCode);
+        std::fprintf(stderr, "%s: %s\n", message.caption.toUtf8().constData(),
+                     message.text.toUtf8().constData());
+        return AnswerOk;
     }
 };
 
-QtBackend gQtBackend;
-Backend *gBackend = &gQtBackend;
+HeadlessBackend gHeadlessBackend;
+Backend *gDefaultBackend = &gHeadlessBackend;
+Backend *gBackend = gDefaultBackend;
 bool gEnded = false;
 int gExitCode = 0;
-QString gTitle = QStringLiteral("RV40613_1");
+QString gTitle;
 
 } // namespace
 
+void Backend::endProgram(int exitCode) {
+    // Before the event loop runs, main sees ProgramEnded() and returns; inside it, the loop
+    // stops before the next event.
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(exitCode);
+}
+
 int ShowMessage(const QString &text, int style, const QString &caption) {
-    return gBackend->show({text, caption.isEmpty() ? gTitle : caption, style});
+    return gBackend->show({text, caption.isEmpty() ? ProgramTitle() : caption, style});
 }
 
 void EndProgram(int exitCode) {
@@ -87,11 +55,19 @@ void SetProgramTitle(const QString &title) {
     gTitle = title;
 }
 QString ProgramTitle() {
-    return gTitle;
+    return gTitle.isEmpty() ? QCoreApplication::applicationName() : gTitle;
+}
+
+void SetDefaultBackend(Backend *backend) {
+    if (!backend)
+        backend = &gHeadlessBackend;
+    if (gBackend == gDefaultBackend)
+        gBackend = backend;
+    gDefaultBackend = backend;
 }
 
 void InstallBackend(Backend *backend) {
-    gBackend = backend ? backend : &gQtBackend;
+    gBackend = backend ? backend : gDefaultBackend;
     gEnded = false;
     gExitCode = 0;
 }

@@ -3,8 +3,10 @@
 #include <QList>
 #include <QString>
 
-// The one road of every message box and of the program's end. The program shows real Qt message
-// boxes; a test installs a recording backend that answers at once and notes what was shown.
+// The one road of every message box and of the program's end. The program shows real message
+// boxes (platform/widgets/message_boxes.h, made the default at start-up); a test installs a
+// recording backend that answers at once and notes what was shown. Until a default is set,
+// messages go to the error output.
 namespace seam {
 
 // Message box styles and answers, with the values the original's message box used, so that a
@@ -30,7 +32,8 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual int show(const ShownMessage &message) = 0;
-    virtual void endProgram(int exitCode) = 0;
+    // Ends the event loop of the program, if it runs.
+    virtual void endProgram(int exitCode);
 };
 
 // Shows a message; an empty caption means the program's title. Returns the answer.
@@ -41,10 +44,14 @@ void EndProgram(int exitCode = 0);
 bool ProgramEnded();
 int ExitCode();
 
+// The caption of a message that names none; the application's name until set.
 void SetProgramTitle(const QString &title);
 QString ProgramTitle();
 
-// Replaces the backend (nullptr restores the Qt one); does not take ownership.
+// The backend that InstallBackend(nullptr) restores; it also replaces the current one unless
+// another is installed. Does not take ownership.
+void SetDefaultBackend(Backend *backend);
+// Replaces the backend (nullptr restores the default); does not take ownership.
 void InstallBackend(Backend *backend);
 
 // For tests: records every message, answers from a queue (OK by default), records the end.

@@ -20,21 +20,6 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-void ResetLaunchState() {
-    ReleaseDataObjects();
-    gRemoteObject.reset();
-    gConnection.reset();
-    gConnectMode = 0;
-    gConnectText.clear();
-    gAppPath.clear();
-    gSignKey = SignKey();
-    gRemoteQueryArg.clear();
-    gUserID.clear();
-    gCmdArg2.clear();
-    gBranch.clear();
-    gBranchDesc.clear();
-}
-
 LaunchFixture::LaunchFixture(SuiteFixture::Engine engine) : suite_(engine) {
     ResetLaunchState();
     QDir(suite_.folder()).mkpath(u"RV40613_1"_s);

@@ -37,6 +37,3 @@ public:
 private:
     SuiteFixture suite_;
 };
-
-// The launch and query state of a program that has not started yet.
-void ResetLaunchState();

@@ -1,4 +1,4 @@
-#include "query_screen/receivables_query.h"
+#include "query_screen/receivables/receivables_statement.h"
 
 #include <QTest>
 

@@ -1,4 +1,6 @@
-#include "query_screen/receivables_query.h"
+#include "platform/db_client/static_row_set.h"
+#include "query_screen/receivables/result_grid_layout.h"
+#include "query_screen/receivables/result_rows.h"
 
 #include <QDate>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "data_access/launch.h"
 #include "data_access/query.h"
-#include "platform/remote/service/service_launcher.h"
 #include "platform/system/message_seam.h"
 #include "platform/system/native_paths.h"
 #include "tests/remote/remote_test_support.h"
+#include "tests/support/service_process.h"
 #include "tests/support/suite_fixture.h"
 
 #include <QDir>
@@ -64,7 +64,7 @@ private slots:
         seam::InstallBackend(messages_);
     }
     void cleanup() {
-        ReleaseDataObjects();
+        ResetLaunchState();
         seam::InstallBackend(nullptr);
         delete messages_;
         paths::SetProgramFolder(QString());

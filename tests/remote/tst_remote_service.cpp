@@ -1,6 +1,7 @@
+#include "platform/db_client/db_error.h"
 #include "platform/remote/remote_object.h"
-#include "platform/remote/service/service_launcher.h"
 #include "tests/remote/remote_test_support.h"
+#include "tests/support/service_process.h"
 #include "tests/support/suite_fixture.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ struct ServedSuite {
         return true;
     }
 
-    std::unique_ptr<StaticRowSet> query(const QString &sql) {
+    std::unique_ptr<ResultSet> query(const QString &sql) {
         QString text = Signed(sql, kKey);
         auto object = RemoteObject::Create(kClass, service.Address());
         return extra.isEmpty() ? object->Qry_Data(text) : object->Qry_Data(text, extra);
@@ -134,7 +135,7 @@ private slots:
         auto rows = suite.query(u"select STUD_NO, FEE_WAY, CLASS_NO, FEE_KIND, DISC_AMT, FEE_AMT"
                                 " from RVT08 where BRANCH = 'B1' order by STUD_NO"_s);
         QCOMPARE(rows->RecordCount(), 3L);
-        QCOMPARE(rows->ColumnCount(), 6);
+        QVERIFY_THROWS_EXCEPTION(DbError, rows->Value(6)); // six columns, no more
         QCOMPARE(rows->Value(0).toString(), u"S001"_s);
         QCOMPARE(rows->Value(1).toString(), u"1"_s);
         QCOMPARE(rows->Value(2).toString(), u"甲班"_s);

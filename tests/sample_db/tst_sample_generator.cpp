@@ -1,7 +1,7 @@
 #include "tests/sample_db/sample_checks.h"
 #include "tests/support/suite_fixture.h"
 
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/db_error.h"
 #include "platform/system/code_page.h"
 #include "tools/sample_db/sample_generator.h"
 #include "tools/sample_db/sample_names.h"

@@ -1,6 +1,8 @@
 #include "tests/screen/screen_harness.h"
 
+#include "data_access/form_resize.h"
 #include "data_access/launch.h"
+#include "platform/system/code_page.h"
 #include "platform/system/native_paths.h"
 #include "query_screen/program_start.h"
 #include "query_screen/screen_clock.h"
@@ -25,7 +27,8 @@ ScreenHarness::ScreenHarness() {
 }
 
 ScreenHarness::~ScreenHarness() {
-    CloseDirectConnection();
+    ResetLaunchState();
+    ResetFormResizeState();
     SetScreenToday(QDate());
     paths::SetProgramFolder(QString());
 }
@@ -34,7 +37,7 @@ void ScreenHarness::writeConnectFile(const QString &firstLine) {
     QFile file(programFolder + u"/connect.TXT"_s);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write the connection file");
-    file.write(firstLine.toUtf8() + "\r\n");
+    file.write(codepage::Encode(firstLine + u"\r\n"_s));
 }
 
 void ScreenHarness::removeConnectFile() {

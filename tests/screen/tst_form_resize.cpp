@@ -90,8 +90,7 @@ void comparePlace(const twips::Rect &actual, const twips::Rect &expected) {
 }
 
 void resetResizeState() {
-    gLastFormHeight = gLastFormWidth = gMinFormHeight = gMinFormWidth = 0;
-    gFirstResize = false;
+    ResetFormResizeState();
     gScaleToolbars = 1;
     gToolbarFitMode = 1;
 }

@@ -1,6 +1,7 @@
 #include "tests/screen/screen_harness.h"
 
-#include "query_screen/receivables_query.h"
+#include "query_screen/receivables/result_grid_layout.h"
+#include "query_screen/receivables/result_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "tests/support/suite_fixture.h"
 
 #include "platform/db_client/connection_text.h"
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/db_error.h"
 #include "tools/sample_db/suite_schema.h"
 
 #include <QAtomicInt>

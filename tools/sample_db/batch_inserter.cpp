@@ -1,6 +1,6 @@
 #include "tools/sample_db/batch_inserter.h"
 
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/db_error.h"
 
 #include <QSqlError>
 

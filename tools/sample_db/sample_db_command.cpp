@@ -1,6 +1,6 @@
 #include "tools/sample_db/sample_db_command.h"
 
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/db_error.h"
 #include "tools/sample_db/sample_target.h"
 #include "tools/sample_db/suite_schema.h"
 

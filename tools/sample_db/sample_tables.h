@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/sample_db/batch_inserter.h"
-#include "tools/sample_db/sample_generator.h"
+#include "tools/sample_db/sample_options.h"
 
 #include <QSqlDatabase>
 

@@ -1,7 +1,7 @@
 #include "tools/sample_db/sample_target.h"
 
 #include "platform/db_client/connection_text.h"
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/db_error.h"
 
 #include <QAtomicInt>
 #include <QFile>

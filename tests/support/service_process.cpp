@@ -1,4 +1,4 @@
-#include "platform/remote/service/service_launcher.h"
+#include "tests/support/service_process.h"
 
 #include <QDeadlineTimer>
 

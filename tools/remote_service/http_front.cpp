@@ -1,5 +1,6 @@
-#include "platform/remote/service/http_front.h"
+#include "tools/remote_service/http_front.h"
 
+#include "data_access/program_names.h"
 #include "platform/remote/row_set_wire.h"
 
 #include <httplib.h>
@@ -71,7 +72,7 @@ void HttpFront::route() {
         QElapsedTimer timer;
         timer.start();
         const QString className = ClassOf(request);
-        if (className != QString::fromUtf16(QueryService::kClassName)) {
+        if (className != RemoteClassName) {
             Refuse(response, 404, wrongClass.arg(className));
             LogRequest(request, u"Qry_Data"_s, 404, -1, timer, wrongClass.arg(className));
             return;
@@ -97,7 +98,7 @@ void HttpFront::route() {
                      timer.start();
                      const QString className = ClassOf(request);
                      int status = 200;
-                     if (className != QString::fromUtf16(QueryService::kClassName)) {
+                     if (className != RemoteClassName) {
                          status = 404;
                          Refuse(response, status, wrongClass.arg(className));
                      } else {

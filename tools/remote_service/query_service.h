@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/service/service_config.h"
+#include "tools/remote_service/service_config.h"
 
 #include "data_access/signing.h"
 
@@ -14,8 +14,6 @@
 // threads at once.
 class QueryService {
 public:
-    static constexpr const char16_t *kClassName = u"QEL_v04.clsQEL_v04";
-
     struct Answer {
         int status = 200; // HTTP status
         std::string body; // the encoded row set, or the refusal's text in UTF-8

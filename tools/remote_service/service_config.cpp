@@ -1,12 +1,12 @@
-#include "platform/remote/service/service_config.h"
+#include "tools/remote_service/service_config.h"
 
-#include "platform/system/code_page.h"
+#include "data_access/key_file.h"
+#include "data_access/program_names.h"
+#include "platform/db_client/db_error.h"
 
 #include <QCommandLineParser>
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,11 +35,11 @@ bool ReadConnectionText(const QCommandLineParser &parser, ServiceConfig *config,
             return false;
         }
         config->connectionText = QString::fromUtf8(file.readLine()).trimmed();
-        config->baseFolder = QFileInfo(path).absolutePath();
     } else {
         config->connectionText = qEnvironmentVariable("RV40613_SERVICE_DB").trimmed();
-        config->baseFolder = QDir::currentPath();
     }
+    // A relative SQLite file is relative to the service's own folder, as the program's is to its.
+    config->baseFolder = QCoreApplication::applicationDirPath();
     if (config->connectionText.isEmpty()) {
         *error = u"沒有資料庫的連線字串：請設定環境變數 RV40613_SERVICE_DB，"
                  "或以 --db-config 指定第一行是連線字串的檔案。"_s;
@@ -48,27 +48,28 @@ bool ReadConnectionText(const QCommandLineParser &parser, ServiceConfig *config,
     return true;
 }
 
-} // namespace
-
-bool ReadKeyFile(const QString &path, ServiceConfig *config, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = u"無法讀取金鑰檔 %1：%2"_s.arg(path, file.errorString());
+// The service's copy of the key file, read as the program reads its own.
+bool ReadServiceKeyFile(const QString &path, ServiceConfig *config, QString *error) {
+    try {
+        const KeyFileLines lines = ReadKeyFile(path);
+        config->signKeyLine = lines.keyLine;
+        config->expectedExtraArg = lines.extraArg;
+        return true;
+    } catch (const DbError &failure) {
+        *error = failure.text();
         return false;
     }
-    const QStringList lines =
-        codepage::Decode(file.readAll()).split(QRegularExpression(u"\r\n|\n|\r"_s));
-    config->signKeyLine = lines.value(0);
-    config->expectedExtraArg = lines.value(1);
-    return true;
 }
+
+} // namespace
 
 bool ReadServiceConfig(const QStringList &arguments, ServiceConfig *config, QString *error) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"The suite's remote data service: runs signed read-only SELECT statements for the"
-        " business object QEL_v04.clsQEL_v04. The database's connection text comes from the"
-        " environment variable RV40613_SERVICE_DB or from the file named by --db-config."_s);
+        " business object %1. The database's connection text comes from the environment"
+        " variable RV40613_SERVICE_DB or from the file named by --db-config."_s.arg(
+            RemoteClassName));
     parser.addHelpOption();
     parser.addOptions({
         {u"key-file"_s, u"The service's copy of the key file Enc.rpt (required)."_s, u"FILE"_s},
@@ -97,7 +98,7 @@ bool ReadServiceConfig(const QStringList &arguments, ServiceConfig *config, QStr
         *error = u"缺少 --key-file：遠端資料服務需要金鑰檔 Enc.rpt 的副本。"_s;
         return false;
     }
-    if (!ReadKeyFile(parser.value(u"key-file"_s), config, error) ||
+    if (!ReadServiceKeyFile(parser.value(u"key-file"_s), config, error) ||
         !ReadConnectionText(parser, config, error))
         return false;
     if (parser.isSet(u"listen"_s))

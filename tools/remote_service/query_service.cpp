@@ -1,8 +1,8 @@
-#include "platform/remote/service/query_service.h"
+#include "tools/remote_service/query_service.h"
 
 #include "platform/db_client/db_connection.h"
 #include "platform/remote/row_set_wire.h"
-#include "platform/remote/service/statement_guard.h"
+#include "tools/remote_service/statement_guard.h"
 
 #include <condition_variable>
 #include <deque>

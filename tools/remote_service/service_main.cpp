@@ -1,9 +1,9 @@
 // rv_remote_service: the suite's remote data service for the business object QEL_v04.clsQEL_v04.
-#include "platform/remote/service/http_front.h"
-#include "platform/remote/service/query_service.h"
-#include "platform/remote/service/service_config.h"
+#include "tools/remote_service/http_front.h"
+#include "tools/remote_service/query_service.h"
+#include "tools/remote_service/service_config.h"
 
-#include "platform/db_client/result_set.h"
+#include "platform/db_client/db_error.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/remote/service/query_service.h"
-#include "platform/remote/service/service_config.h"
+#include "tools/remote_service/query_service.h"
+#include "tools/remote_service/service_config.h"
 
 #include <memory>
 

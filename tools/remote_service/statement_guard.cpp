@@ -1,4 +1,4 @@
-#include "platform/remote/service/statement_guard.h"
+#include "tools/remote_service/statement_guard.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -8,8 +8,8 @@
 // the environment variable RV40613_SERVICE_DB, or the first line of the file --db-config names.
 struct ServiceConfig {
     QString connectionText;
-    QString baseFolder;       // a relative SQLite file is relative to this folder
-    QString signKeyLine;      // line 1 of the service's copy of the key file
+    QString baseFolder;  // a relative SQLite file is relative to this folder: the service's own
+    QString signKeyLine; // line 1 of the service's copy of the key file
     QString expectedExtraArg; // line 2, "" when the file has none
     QString listenAddress = QStringLiteral("127.0.0.1");
     int port = 8040;  // 0: any free port
@@ -25,6 +25,3 @@ struct ServiceConfig {
 // Reads the command line (arguments as main got them, program name first) and the environment.
 // On any fault returns false with a message fit for the operator in *error.
 bool ReadServiceConfig(const QStringList &arguments, ServiceConfig *config, QString *error);
-
-// The key file's first two lines, read in the suite's code page as the program reads its own copy.
-bool ReadKeyFile(const QString &path, ServiceConfig *config, QString *error);
