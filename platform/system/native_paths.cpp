@@ -1,7 +1,8 @@
-#include "native_paths.h"
+#include "platform/system/native_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace paths {
@@ -15,8 +16,13 @@ QString DriveFolder(QChar driveLetter) {
     const QChar letter = driveLetter.toUpper();
     const QString variable = QStringLiteral("RV40613_DRIVE_") + letter;
     QString folder = qEnvironmentVariable(variable.toLatin1().constData());
-    if (folder.isEmpty() && letter == QLatin1Char('C'))
+    if (letter != QLatin1Char('C'))
+        return folder;
+    if (folder.isEmpty())
         folder = QDir::homePath() + QStringLiteral("/.local/share/RV40613_1/C");
+    // Drive C always exists: its folder is made on first use.
+    if (!QFileInfo::exists(folder))
+        QDir().mkpath(folder);
     return folder;
 }
 

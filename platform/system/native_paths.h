@@ -6,7 +6,8 @@
 // maps below the folder that stands for that drive; backslashes become "/"; ".." is resolved.
 //
 // Drive C stands for the folder in the environment variable RV40613_DRIVE_C, by default
-// ~/.local/share/RV40613_1/C. Another drive X exists only when RV40613_DRIVE_X names a folder.
+// ~/.local/share/RV40613_1/C; that folder is made when missing, since drive C always exists.
+// Another drive X exists only when RV40613_DRIVE_X names a folder.
 namespace paths {
 
 QString DriveFolder(QChar driveLetter);

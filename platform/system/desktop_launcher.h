@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The one road by which the program hands a file to the desktop to show in the program the
+// desktop chooses for its type (a workbook in the spreadsheet program, a document in the word
+// processor). The program starts the desktop's file opener detached, so what it shows outlives
+// the command; a test installs a recording launcher that starts nothing.
+namespace desktop {
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Starts showing the file; false when nothing could be started.
+    virtual bool open(const QString &nativePath) = 0;
+};
+
+// Shows the file through the installed launcher; false when nothing could be started.
+bool OpenFile(const QString &nativePath);
+
+// Replaces the launcher (nullptr restores the desktop's opener); does not take ownership.
+void InstallLauncher(Launcher *launcher);
+
+// For tests: records every file asked for and starts nothing.
+class RecordingLauncher : public Launcher {
+public:
+    RecordingLauncher();
+    ~RecordingLauncher() override;
+    bool open(const QString &nativePath) override;
+
+    QList<QString> opened;
+    bool answer = true; // what open() reports
+};
+
+} // namespace desktop
