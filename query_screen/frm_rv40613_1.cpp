@@ -7,6 +7,7 @@
 #include "data_access/program_names.h"
 #include "data_access/query.h"
 #include "platform/flex_grid/flex_grid.h"
+#include "platform/system/busy_pointer.h"
 #include "platform/system/message_seam.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/screen_clock.h"
@@ -45,7 +46,7 @@ frmRV40613_1::frmRV40613_1(QWidget *parent) : QMainWindow(parent) {
 
 frmRV40613_1::~frmRV40613_1() {
     while (busyCursors_ > 0) {
-        QApplication::restoreOverrideCursor();
+        pointer::SetBusy(false);
         --busyCursors_;
     }
 }
@@ -161,10 +162,10 @@ void frmRV40613_1::BusyIndicatorHide() {
 
 void frmRV40613_1::SetBusyPointer(bool busy) {
     if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        pointer::SetBusy(true);
         ++busyCursors_;
     } else if (busyCursors_ > 0) {
-        QApplication::restoreOverrideCursor();
+        pointer::SetBusy(false);
         --busyCursors_;
     }
 }
