@@ -11,6 +11,7 @@
 #include "platform/system/message_seam.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/screen_clock.h"
+#include "report_output/help_document.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -354,11 +355,14 @@ void frmRV40613_1::mnuEnd_Click() {
 
 void frmRV40613_1::mnuExample_Click() {}
 
-// Printing, the two spreadsheet exports and the help document come with the report output.
+// Printing and the two spreadsheet exports come with the report output.
 void frmRV40613_1::mnuPrint_Click() {}
 void frmRV40613_1::ExportSummaryToExcel() {}
 void frmRV40613_1::ExportDetailToExcel() {}
-void frmRV40613_1::OpenHelpDocument() {}
+
+void frmRV40613_1::OpenHelpDocument() {
+    ShowHelpDocument(*this);
+}
 
 void frmRV40613_1::PlaceholderProc() {}
 
