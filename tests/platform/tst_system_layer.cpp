@@ -1,6 +1,6 @@
 #include "platform/system/code_page.h"
-#include "platform/system/message_seam.h"
 #include "platform/system/native_paths.h"
+#include "tests/support/recording_seams.h"
 
 #include <QTest>
 

@@ -1,6 +1,7 @@
 #include "platform/db_client/static_row_set.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/receivables/result_rows.h"
+#include "tests/support/row_sets.h"
 
 #include <QTest>
 
@@ -10,7 +11,7 @@ namespace {
 
 // One statement row of twelve values; an invalid QVariant is a database null.
 StaticRowSet OneRow(const QVariantList &values) {
-    return StaticRowSet(int(values.size()), QVector<QVariant>(values.begin(), values.end()));
+    return RowSetOfValues(int(values.size()), QVector<QVariant>(values.begin(), values.end()));
 }
 
 const QVariant kNull;
@@ -138,7 +139,7 @@ private slots:
             values << QVariantList{u"C1"_s, kNull, u"202301"_s, student, kNull, u"1"_s,
                                    1,       0,     0,           kNull,   kNull, 0};
         StaticRowSet rows = OneRow({});
-        rows = StaticRowSet(12, QVector<QVariant>(values.begin(), values.end()));
+        rows = RowSetOfValues(12, QVector<QVariant>(values.begin(), values.end()));
         QCOMPARE(ResultRowCells(rows, ReportByClass).at(ResultGridLayout::StudNo), u"S1"_s);
         rows.MoveNext();
         QCOMPARE(ResultRowCells(rows, ReportByClass).at(ResultGridLayout::StudNo), u"S2"_s);

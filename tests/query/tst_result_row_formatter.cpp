@@ -1,6 +1,7 @@
 #include "platform/db_client/static_row_set.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/receivables/result_rows.h"
+#include "tests/support/row_sets.h"
 
 #include <QDate>
 #include <QTest>
@@ -27,7 +28,7 @@ StaticRowSet Rows(const QList<QVariantList> &rows) {
     QVector<QVariant> values;
     for (const QVariantList &row : rows)
         values += QVector<QVariant>(row.begin(), row.end());
-    return StaticRowSet(12, values);
+    return RowSetOfValues(12, values);
 }
 
 } // namespace
