@@ -31,15 +31,4 @@ void InstallBackend(Backend *backend) {
     gBackend = backend ? backend : gDefaultBackend;
 }
 
-RecordingBackend::RecordingBackend() {
-    InstallBackend(this);
-}
-RecordingBackend::~RecordingBackend() {
-    InstallBackend(nullptr);
-}
-
-void RecordingBackend::setBusy(bool busy) {
-    changes.append(busy);
-}
-
 } // namespace pointer

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QList>
-
 // The screen's mouse pointer for code below the window: the hourglass while a procedure works,
 // the default pointer again when it ends. The program installs the window toolkit's pointer at
 // start-up (platform/widgets/busy_cursor.h); without one (a service) nothing is shown. Tests
-// install a recording backend.
+// install a recording backend (tests/support/recording_seams.h).
 namespace pointer {
 
 class Backend {
@@ -31,15 +29,5 @@ public:
 void SetDefaultBackend(Backend *backend);
 // Replaces the backend (nullptr restores the default); does not take ownership.
 void InstallBackend(Backend *backend);
-
-// For tests: records every change of the pointer.
-class RecordingBackend : public Backend {
-public:
-    RecordingBackend();
-    ~RecordingBackend() override;
-    void setBusy(bool busy) override;
-
-    QList<bool> changes; // true: the hourglass was shown; false: the default pointer
-};
 
 } // namespace pointer

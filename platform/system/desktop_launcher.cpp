@@ -54,21 +54,4 @@ void InstallLauncher(Launcher *launcher) {
     gLauncher = launcher ? launcher : &gXdgOpener;
 }
 
-RecordingLauncher::RecordingLauncher() {
-    InstallLauncher(this);
-}
-RecordingLauncher::~RecordingLauncher() {
-    InstallLauncher(nullptr);
-}
-
-bool RecordingLauncher::open(const QString &nativePath) {
-    opened.append(nativePath);
-    return answer;
-}
-
-bool RecordingLauncher::hasProgramFor(const QString &nativePath) {
-    asked.append(nativePath);
-    return hasProgram;
-}
-
 } // namespace desktop

@@ -1,8 +1,8 @@
 #include "data_access/launch.h"
 #include "data_access/query.h"
 #include "data_access/the_application.h"
-#include "platform/system/busy_pointer.h"
 #include "tests/db/launch_fixture.h"
+#include "tests/support/recording_seams.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

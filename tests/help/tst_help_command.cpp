@@ -1,6 +1,5 @@
-#include "platform/system/desktop_launcher.h"
-#include "report_output/help_document.h"
 #include "tests/screen/screen_harness.h"
+#include "tests/support/recording_seams.h"
 
 #include <QApplication>
 #include <QDir>
