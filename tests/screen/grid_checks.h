@@ -2,6 +2,7 @@
 
 #include "platform/flex_grid/flex_grid.h"
 
+#include <QList>
 #include <QString>
 
 // Whether every shown cell of the grid fits its column: the room the view's own delegate asks for
@@ -22,4 +23,15 @@ inline QString FirstCutCell(const FlexGrid *grid) {
         }
     }
     return QString();
+}
+
+// The column widths a format string alone gives in the font of a grid.
+inline QList<int> HeaderWidths(const FlexGrid *shown, const QString &format) {
+    FlexGrid grid;
+    grid.setFont(shown->font());
+    grid.SetFormatString(format);
+    QList<int> widths;
+    for (int col = 0; col < grid.Cols(); ++col)
+        widths << grid.ColWidth(col);
+    return widths;
 }

@@ -2,6 +2,7 @@
 
 #include "data_access/connection_state.h"
 #include "tests/remote/remote_test_support.h"
+#include "tests/screen/grid_checks.h"
 #include "tests/support/service_process.h"
 
 #include <QAction>
@@ -133,8 +134,8 @@ bool StartRemote(ScreenHarness &harness, ServiceProcess &service) {
 
 } // namespace
 
-// The class picker on the real window: the list, its marks by mouse and buttons, confirming and
-// cancelling, a failing class query, and the choice reaching the query.
+// The class picker on the real window: the list and its widths, its marks by mouse and buttons,
+// confirming and cancelling, a failing class query, and the choice reaching the query.
 class TestClassPicker : public QObject {
     Q_OBJECT
 private slots:
@@ -317,6 +318,37 @@ private slots:
         Click(window.get(), "cmdOk");
         QCOMPARE(ChosenKeys(window.get()), QString());
         QCOMPARE(ChosenNames(window.get()), QString());
+    }
+
+    // Keys and names wider than their headers widen their columns; a break shows as a blank.
+    void pickerShowsLongNamesWhole() {
+        ScreenHarness harness;
+        const QString longName = u"一二三四五六七八九十一二三四五六七八九十 (English name)"_s;
+        harness.fixture.exec(QStringList{
+            u"INSERT INTO RVM02 VALUES ('B1', 'C1', 'C1', '%1', '113', 'A', 'K1', '1')"_s.arg(
+                longName),
+            u"INSERT INTO RVM02 VALUES ('B1', 'C2', 'C2', '乙' || char(10) || '班', '113', 'A',"
+            " 'K1', '1')"_s,
+            u"INSERT INTO RVM02 VALUES ('B1', 'A-VERY-LONG-CLASS-KEY', 'C3', '丙班', '113', 'A',"
+            " 'K1', '1')"_s});
+        const auto window = harness.start();
+        QVERIFY(window);
+        auto *picker = Control<FlexGrid>(window.get(), "grdBrn");
+        const QList<int> header = HeaderWidths(picker, picker->FormatString());
+        QTest::mouseClick(Control<QPushButton>(window.get(), "cmdSELECT"), Qt::LeftButton);
+        QCOMPARE(GridColumn(picker, 2).value(0), longName);
+        const QString cut = FirstCutCell(picker);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        QCOMPARE(picker->ColWidth(0), header[0]);
+        QVERIFY(picker->ColWidth(1) > header[1]);
+        QVERIFY(picker->ColWidth(2) > header[2]);
+        QCOMPARE(picker->GridModel()->index(1, 2).data().toString(), u"乙 班"_s);
+        // The chosen name goes to the class box as read.
+        QTest::mouseClick(picker->viewport(), Qt::LeftButton, {},
+                          picker->visualRect(picker->GridModel()->index(1, 1)).center());
+        QTest::mouseClick(Control<QPushButton>(window.get(), "cmdOk"), Qt::LeftButton);
+        QCOMPARE(Control<QPlainTextEdit>(window.get(), "txtCLASS_NAME_CHI")->toPlainText(),
+                 u"乙\n班"_s);
     }
 
     // The rule for any grid and mark column: a single row toggles whether or not it has a key.
