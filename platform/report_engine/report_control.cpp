@@ -5,14 +5,21 @@
 #include "platform/report_engine/report_error.h"
 #include "platform/report_engine/report_painter.h"
 #include "platform/report_engine/report_template.h"
+#include "platform/system/message_seam.h"
 #include "platform/system/native_paths.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
 #include <QWidget>
 
 #include <memory>
@@ -83,10 +90,29 @@ public:
         connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
             pages_ = ReportPainter(report_->reportTemplate, *report_->body).Paint(*target);
         });
+        // Saving a PDF straight from the preview, besides the print dialog's file printer.
+        if (auto *bar = findChild<QToolBar *>()) {
+            bar->addSeparator();
+            QAction *save = bar->addAction(u"存成 PDF"_s, this, &ReportPreview::SavePdf);
+            save->setObjectName(u"savePdf"_s);
+        }
     }
     int Pages() const { return pages_; }
 
 private:
+    void SavePdf() {
+        const QString suggested = QDir::home().filePath(report_->body->TitleText() + u".pdf"_s);
+        const QString file =
+            QFileDialog::getSaveFileName(this, u"存成 PDF"_s, suggested, u"PDF (*.pdf)"_s);
+        if (file.isEmpty())
+            return;
+        try {
+            WritePdf(*report_, file);
+        } catch (const ReportError &error) {
+            seam::ShowMessage(error.Text(), seam::IconExclamation);
+        }
+    }
+
     std::shared_ptr<PreparedReport> report_;
     int pages_ = 0;
 };
@@ -117,6 +143,9 @@ void ReportControl::RunReport() {
         return;
     }
     auto *preview = new ReportPreview(report, window_);
+    // Large, also where no window manager maximises it.
+    if (QScreen *screen = window_ ? window_->screen() : QGuiApplication::primaryScreen())
+        preview->resize(screen->availableGeometry().size() * 0.9);
     if (windowState_ == WindowMaximized)
         preview->showMaximized();
     else if (windowState_ == WindowMinimized)

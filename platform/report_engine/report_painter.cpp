@@ -198,12 +198,20 @@ private:
     QList<QPointF> positions_;
 };
 
+// A font with its metrics and its glyph line, as a page's texts use it.
+struct TextStyle {
+    TextStyle(const QFont &font, QPaintDevice *device)
+        : font(font), metrics(font, device), line(font, device) {}
+    QFont font;
+    QFontMetricsF metrics;
+    GlyphLine line;
+};
+
 class PagePainter {
 public:
     PagePainter(QPainter &painter, const Layout &layout, const ReportBody &body)
-        : painter_(painter), layout_(layout), body_(body),
-          bodyMetrics_(layout.body, painter.device()), boldMetrics_(layout.bold, painter.device()),
-          detail_(layout.body, painter.device()) {}
+        : painter_(painter), layout_(layout), body_(body), plain_(layout.body, painter.device()),
+          bold_(layout.bold, painter.device()) {}
 
     void Page(const PageSpan &span, int page, int pages) {
         Header();
@@ -220,6 +228,16 @@ public:
     }
 
 private:
+    // A text in its room on the current line; Flush puts the line's texts on the page.
+    void Put(TextStyle &style, const QString &text, double x, double width,
+             TemplateColumn::Align align, double baseline) {
+        if (style.line.Add(text, x, width, align))
+            return;
+        painter_.setFont(style.font);
+        DrawFitted(painter_, style.metrics, text, x, width, align, baseline);
+    }
+    void Flush(TextStyle &style, double baseline) { style.line.Draw(painter_, baseline); }
+
     void Header() {
         const double width = layout_.paintWidth;
         painter_.setFont(layout_.title);
@@ -231,21 +249,20 @@ private:
         DrawFitted(painter_, subtitle, body_.SubtitleText(), 0, width, TemplateColumn::Center,
                    layout_.titleLine + layout_.subtitleAscent);
         const double top = layout_.titleLine + layout_.subtitleLine + layout_.line * 0.5;
-        painter_.setFont(layout_.bold);
         const std::vector<TemplateColumn> &columns = body_.Columns();
         for (size_t c = 0; c < columns.size(); ++c) {
             const ColumnPlace &place = layout_.columns[c];
-            DrawFitted(painter_, boldMetrics_, columns[c].title, place.x, place.width, place.align,
-                       top + layout_.ascent);
+            Put(bold_, columns[c].title, place.x, place.width, place.align, top + layout_.ascent);
         }
+        Flush(bold_, top + layout_.ascent);
         Rule(top + layout_.line + layout_.line * 0.15, 1.0);
     }
 
     void Footer(int page, int pages) {
-        painter_.setFont(layout_.body);
         const double baseline = layout_.paintHeight - layout_.line * 0.5;
-        DrawFitted(painter_, bodyMetrics_, body_.PageFooterText(page, pages), 0, layout_.paintWidth,
-                   TemplateColumn::Center, baseline);
+        Put(plain_, body_.PageFooterText(page, pages), 0, layout_.paintWidth,
+            TemplateColumn::Center, baseline);
+        Flush(plain_, baseline);
     }
 
     void Line(const BodyLine &line, double top) {
@@ -254,25 +271,22 @@ private:
             GroupHeader(body_.GroupHeaderText(line.group, false), top);
             break;
         case BodyLine::Detail:
-            painter_.setFont(layout_.body);
             for (size_t c = 0; c < layout_.columns.size(); ++c) {
                 const ColumnPlace &place = layout_.columns[c];
-                const QString text = body_.CellText(int(c), line.record);
-                if (!detail_.Add(text, place.x, place.width, place.align))
-                    DrawFitted(painter_, bodyMetrics_, text, place.x, place.width, place.align,
-                               top + layout_.ascent);
+                Put(plain_, body_.CellText(int(c), line.record), place.x, place.width, place.align,
+                    top + layout_.ascent);
             }
-            detail_.Draw(painter_, top + layout_.ascent);
+            Flush(plain_, top + layout_.ascent);
             break;
         case BodyLine::GroupFooter:
             Rule(top, 0.5);
-            Sums(body_.GroupFooterText(line.group), top, false,
+            Sums(plain_, body_.GroupFooterText(line.group), top,
                  [&](int c) { return body_.GroupSumText(line.group, c); });
             break;
         case BodyLine::GrandTotal:
             Rule(top, 1.0);
             Rule(top + layout_.line * 0.08, 1.0);
-            Sums(body_.TotalText(), top, true, [&](int c) { return body_.TotalSumText(c); });
+            Sums(bold_, body_.TotalText(), top, [&](int c) { return body_.TotalSumText(c); });
             break;
         case BodyLine::Gap:
             break;
@@ -280,27 +294,24 @@ private:
     }
 
     void GroupHeader(const QString &text, double top) {
-        painter_.setFont(layout_.bold);
-        DrawFitted(painter_, boldMetrics_, text, layout_.tableLeft, layout_.tableWidth,
-                   TemplateColumn::Left, top + layout_.ascent);
+        Put(bold_, text, layout_.tableLeft, layout_.tableWidth, TemplateColumn::Left,
+            top + layout_.ascent);
+        Flush(bold_, top + layout_.ascent);
     }
 
     template <typename SumText>
-    void Sums(const QString &label, double top, bool bold, SumText sumText) {
-        painter_.setFont(bold ? layout_.bold : layout_.body);
-        const QFontMetricsF &metrics = bold ? boldMetrics_ : bodyMetrics_;
+    void Sums(TextStyle &style, const QString &label, double top, SumText sumText) {
         const double baseline = top + layout_.ascent + layout_.line * 0.08;
-        DrawFitted(painter_, metrics, label, layout_.tableLeft,
-                   std::max(layout_.textRoomEnd - layout_.tableLeft, 0.0), TemplateColumn::Left,
-                   baseline);
+        Put(style, label, layout_.tableLeft, std::max(layout_.textRoomEnd - layout_.tableLeft, 0.0),
+            TemplateColumn::Left, baseline);
         const std::vector<TemplateColumn> &columns = body_.Columns();
         for (size_t c = 0; c < columns.size(); ++c) {
             if (!columns[c].IsNumber())
                 continue;
             const ColumnPlace &place = layout_.columns[c];
-            DrawFitted(painter_, metrics, sumText(int(c)), place.x, place.width, place.align,
-                       baseline);
+            Put(style, sumText(int(c)), place.x, place.width, place.align, baseline);
         }
+        Flush(style, baseline);
     }
 
     void Rule(double y, double weight) {
@@ -314,9 +325,8 @@ private:
     QPainter &painter_;
     const Layout &layout_;
     const ReportBody &body_;
-    QFontMetricsF bodyMetrics_;
-    QFontMetricsF boldMetrics_;
-    GlyphLine detail_;
+    TextStyle plain_;
+    TextStyle bold_;
 };
 
 } // namespace
