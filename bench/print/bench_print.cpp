@@ -14,11 +14,11 @@
 #include "data_access/number_format.h"
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/report_engine/report_control.h"
-#include "platform/system/message_seam.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "report_output/print_work_table.h"
 #include "report_output/report_host.h"
 #include "report_output/report_printing.h"
+#include "tests/support/recording_seams.h"
 
 #include <QApplication>
 #include <QDir>

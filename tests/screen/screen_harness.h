@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/flex_grid/flex_grid.h"
-#include "platform/system/message_seam.h"
 #include "query_screen/frm_rv40613_1.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/suite_fixture.h"
 
 #include <QStringList>
@@ -17,7 +17,8 @@
 // ends the test at once.
 class ScreenHarness {
 public:
-    ScreenHarness();
+    // The engine must be at hand (for PostgreSQL a test server in RV40613_TEST_PG).
+    explicit ScreenHarness(SuiteFixture::Engine engine = SuiteFixture::Engine::SQLite);
     ~ScreenHarness();
 
     void writeConnectFile(const QString &firstLine);
@@ -47,6 +48,8 @@ template <typename T> T *Control(QObject *window, const char *name) {
     return control;
 }
 
+// Makes the window the active one, as a user's window is, so the focus moves as for a user.
+bool ActivateWindow(QWidget *window);
 // Clicks the toolbar button with the key.
 void ClickToolbar(QObject *window, const char *toolbar, const char *key);
 // The texts of one column over the data rows.

@@ -88,7 +88,7 @@ const QString kRange = u"本校 113/02~113/03"_s;
 
 // The print command: the grid's rows into the print work table, then the report of the
 // grouping written to a PDF file (the harness's non-interactive report setting).
-class TestPrintCommand : public QObject {
+class TestReportPrinting : public QObject {
     Q_OBJECT
 private slots:
     // Fields: SORT_NO|BRANCH_DESC|CLASS_NO|CLASS_NAME_CHI|GIVE_DATE|CLASS_YEAR|CLASS_TERM|
@@ -342,5 +342,5 @@ private:
     static constexpr int kMaxRows = 32768;
 };
 
-QTEST_MAIN(TestPrintCommand)
-#include "tst_print_command.moc"
+QTEST_MAIN(TestReportPrinting)
+#include "tst_report_printing.moc"
