@@ -26,6 +26,15 @@ void CreateEmptyDatabase(const QString &path) {
     desktop_db::CreateDatabase(path, kWorkDatabaseLocale, kWorkDatabaseOptions).Close();
 }
 
+bool OpensAsDatabase(const QString &path) {
+    try {
+        desktop_db::OpenDatabase(path).Close();
+        return true;
+    } catch (const desktop_db::Error &) {
+        return false;
+    }
+}
+
 } // namespace
 
 QString EnsureWorkDatabase(const QString &path) {
@@ -34,17 +43,10 @@ QString EnsureWorkDatabase(const QString &path) {
             CreateEmptyDatabase(path);
             return u"Y"_s;
         }
-        bool opened = false;
-        try {
-            desktop_db::OpenDatabase(path).Close();
-            opened = true;
-        } catch (const desktop_db::Error &) {
-            // A file that does not open is made anew below.
-        }
-        if (opened)
+        if (OpensAsDatabase(path))
             return u"Y"_s;
-        const QString native = paths::NativePath(path);
-        if (!QFile::remove(native))
+        // Damaged, no database, or unreadable: made anew.
+        if (!QFile::remove(paths::NativePath(path)))
             return u"N"_s;
         CreateEmptyDatabase(path);
         return u"Y"_s;

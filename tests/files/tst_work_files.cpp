@@ -95,10 +95,10 @@ private slots:
             desktop_db::Database db = desktop_db::OpenDatabase(path);
             opened = true;
             tables = db.TableDefs().Names();
-            if (!kept)
+            if (!kept) { // made by EnsureWorkDatabase, with the work database's settings
                 QCOMPARE(db.Locale(), u";LANGID=0x0409;CP=1252;COUNTRY=0"_s);
-            if (!kept)
                 QCOMPARE(db.Options(), 32);
+            }
         } catch (const desktop_db::Error &) {
         }
         QCOMPARE(opened, opens);
