@@ -13,6 +13,8 @@
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/screen_clock.h"
 #include "report_output/help_document.h"
+#include "report_output/print_work_table.h"
+#include "report_output/report_printing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,9 +81,9 @@ void frmRV40613_1::Form_Load() {
     Make_Print_Work_Table();
 }
 
-// The print work table belongs to the report output; until it is in place the load goes on
-// without one.
-void frmRV40613_1::Make_Print_Work_Table() {}
+void frmRV40613_1::Make_Print_Work_Table() {
+    ::Make_Print_Work_Table(*this);
+}
 
 void frmRV40613_1::FillMonthLists() {
     FillMonthList(cboFEE_YM_ST);
@@ -416,8 +418,11 @@ void frmRV40613_1::mnuEnd_Click() {
 
 void frmRV40613_1::mnuExample_Click() {}
 
-// Printing and the two spreadsheet exports come with the report output.
-void frmRV40613_1::mnuPrint_Click() {}
+void frmRV40613_1::mnuPrint_Click() {
+    PrintResultGrid(*this);
+}
+
+// The two spreadsheet exports come with the report output.
 void frmRV40613_1::ExportSummaryToExcel() {}
 void frmRV40613_1::ExportDetailToExcel() {}
 
