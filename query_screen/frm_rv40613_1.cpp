@@ -10,6 +10,7 @@
 #include "platform/system/message_seam.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/screen_clock.h"
+#include "report_output/spreadsheet_exports.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -353,11 +354,18 @@ void frmRV40613_1::mnuEnd_Click() {
 
 void frmRV40613_1::mnuExample_Click() {}
 
-// Printing, the two spreadsheet exports and the help document come with the report output.
+// Printing and the help document come with the report output.
 void frmRV40613_1::mnuPrint_Click() {}
-void frmRV40613_1::ExportSummaryToExcel() {}
-void frmRV40613_1::ExportDetailToExcel() {}
 void frmRV40613_1::OpenHelpDocument() {}
+
+// The two exports of the toolbar; the cell-by-cell one is reached by no command.
+void frmRV40613_1::ExportSummaryToExcel() {
+    ::ExportSummaryToExcel(*this);
+}
+
+void frmRV40613_1::ExportDetailToExcel() {
+    ::ExportDetailToExcel(*this);
+}
 
 void frmRV40613_1::PlaceholderProc() {}
 

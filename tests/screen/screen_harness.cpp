@@ -16,7 +16,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ScreenHarness::ScreenHarness() {
+ScreenHarness::ScreenHarness(SuiteFixture::Engine engine) : fixture(engine) {
+    if (!fixture.isReady())
+        return; // the caller skips: fixture.reason() says why
     programFolder = fixture.folder() + u"/RV40613_1"_s;
     QDir().mkpath(programFolder);
     paths::SetProgramFolder(programFolder);

@@ -14,7 +14,7 @@
 // 15 March 2024. The branch B1 exists and the user u1 holds the right to the program.
 class ScreenHarness {
 public:
-    ScreenHarness();
+    explicit ScreenHarness(SuiteFixture::Engine engine = SuiteFixture::Engine::SQLite);
     ~ScreenHarness();
 
     void writeConnectFile(const QString &firstLine);
