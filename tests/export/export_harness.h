@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/system/desktop_launcher.h"
 #include "tests/screen/screen_harness.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 #include "platform/spreadsheet/spreadsheet_application.h"
 #include "platform/spreadsheet/spreadsheet_error.h"
 #include "platform/system/code_page.h"
-#include "platform/system/desktop_launcher.h"
 #include "tests/export/workbook_readers.h"
+#include "tests/support/recording_seams.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/flex_grid/flex_grid.h"
-#include "platform/system/message_seam.h"
 #include "query_screen/frm_rv40613_1.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/suite_fixture.h"
 
 #include <QStringList>
@@ -14,6 +14,8 @@
 // 15 March 2024. The branch B1 exists and the user u1 holds the right to the program.
 class ScreenHarness {
 public:
+    // For PostgreSQL a test server in RV40613_TEST_PG; without one nothing is set up and
+    // fixture.isReady() tells.
     explicit ScreenHarness(SuiteFixture::Engine engine = SuiteFixture::Engine::SQLite);
     ~ScreenHarness();
 
@@ -39,6 +41,8 @@ template <typename T> T *Control(QObject *window, const char *name) {
     return control;
 }
 
+// Makes the window the active one, as a user's window is, so the focus moves as for a user.
+bool ActivateWindow(QWidget *window);
 // Clicks the toolbar button with the key.
 void ClickToolbar(QObject *window, const char *toolbar, const char *key);
 // The texts of one column over the data rows.
