@@ -118,11 +118,13 @@ void WriteXf(RecordStream &s, bool style, const CellFormat &format) {
     s.U16(0);                                       // font
     s.U16(format.thousands ? kThousandsFormat : 0); // number format
     s.U16(style ? 0xFFF5 : 0x0001);                 // locked; style XF or child of XF 0
-    s.U8(0x20);                                     // bottom alignment
+    s.U8(format.wrap ? 0x28 : 0x20);                // bottom alignment; wrapped
     s.U8(0);                                        // no rotation
     quint16 own = 0;                                // attributes a cell XF sets itself
     if (!style && format.thousands)
         own |= 0x0400;
+    if (!style && format.wrap)
+        own |= 0x0800;
     if (!style && format.fillColorIndex > 0)
         own |= 0x4000;
     s.U16(own);
@@ -236,6 +238,16 @@ void WriteColumnInfo(RecordStream &s, const Worksheet &sheet) {
     }
 }
 
+// As many lines as the row's wrapped text with the most of them.
+int RowLines(const Worksheet &sheet, const std::vector<Cell> &cells) {
+    qsizetype lines = 1;
+    for (const Cell &cell : cells) {
+        if (cell.kind == CellKind::Text && sheet.Format(cell.format).wrap)
+            lines = std::max(lines, sheet.Text(cell).count(QLatin1Char('\n')) + 1);
+    }
+    return int(lines);
+}
+
 void WriteRowRecord(RecordStream &s, const Worksheet &sheet, int row) {
     const std::vector<Cell> &cells = sheet.RowCells(row);
     const quint16 format = sheet.RowFormat(row);
@@ -247,14 +259,20 @@ void WriteRowRecord(RecordStream &s, const Worksheet &sheet, int row) {
             last = col;
         }
     }
+    const int lines = RowLines(sheet, cells);
+    quint16 flags = 0x0100;
+    if (format != 0)
+        flags |= 0x0080; // the whole row formatted
+    if (lines > 1)
+        flags |= 0x0040; // a height of its own
     s.Begin(kRow);
     s.U16(quint16(row - 1));
     s.U16(quint16(first < 0 ? 0 : first));
     s.U16(quint16(last < 0 ? 0 : last + 1));
-    s.U16(kRowHeight);
+    s.U16(quint16(std::min(lines * kRowHeight, 8192)));
     s.U16(0);
     s.U16(0);
-    s.U16(format != 0 ? 0x0180 : 0x0100); // the whole row formatted (fGhostDirty)
+    s.U16(flags);
     s.U16(format != 0 ? CellXf(format) : kDefaultCellXf);
     s.End();
 }

@@ -66,6 +66,12 @@ void Worksheet::SetText(int row, int column, QStringView text) {
     cell.text = StringId(text);
     cell.kind = CellKind::Text;
     ++textCells_;
+    const bool lines = text.contains(QLatin1Char('\n'));
+    if (formats_[cell.format].wrap != lines) {
+        CellFormat format = formats_[cell.format];
+        format.wrap = lines;
+        cell.format = FormatId(format);
+    }
 }
 
 void Worksheet::SetNumber(int row, int column, double value, bool thousands) {

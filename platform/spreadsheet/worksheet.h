@@ -33,9 +33,11 @@ void CheckCell(int row, int column);
 struct CellFormat {
     bool thousands = false; // "#,##0"; otherwise General
     int fillColorIndex = 0; // a ColorIndex of the default palette (1 to 56); 0 for none
+    bool wrap = false;      // a text of several lines shown on as many lines
 
     bool operator==(const CellFormat &other) const {
-        return thousands == other.thousands && fillColorIndex == other.fillColorIndex;
+        return thousands == other.thousands && fillColorIndex == other.fillColorIndex &&
+               wrap == other.wrap;
     }
 };
 
@@ -56,8 +58,9 @@ public:
 
     const QString &Name() const { return name_; }
 
-    // An empty text leaves the cell without a value (its format stays). Throws SpreadsheetError
-    // for a cell outside the sheet or a text longer than a cell holds.
+    // An empty text leaves the cell without a value (its format stays); a text with line
+    // breaks is wrapped on as many lines. Throws SpreadsheetError for a cell outside the sheet
+    // or a text longer than a cell holds.
     void SetText(int row, int column, QStringView text);
     void SetNumber(int row, int column, double value, bool thousands);
 

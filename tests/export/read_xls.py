@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads an Excel 97-2003 workbook with xlrd (formatting info on) and prints what the export
 tests compare, as JSON: per sheet its name, size, every cell (type, value, number format), the
-column widths, and for each formatted row its fill pattern and colour index.
+column widths, the rows' heights, and for each formatted row its fill pattern and colour index.
 With --size-only only the sheets' names and sizes and their last rows are printed."""
 import json
 import sys
@@ -17,7 +17,8 @@ def cell(book, sheet, r, c):
     xf = book.xf_list[value.xf_index]
     return {"type": KINDS.get(value.ctype, str(value.ctype)), "value": value.value,
             "format": book.format_map[xf.format_key].format_str,
-            "fill": [xf.background.fill_pattern, xf.background.pattern_colour_index]}
+            "fill": [xf.background.fill_pattern, xf.background.pattern_colour_index],
+            "wrap": xf.alignment.text_wrapped}
 
 
 def row_fill(book, sheet, r):
@@ -43,6 +44,7 @@ def main():
             out["widths"] = {str(c): info.width for c, info in sheet.colinfo_map.items()}
             out["rowFills"] = {str(r): row_fill(book, sheet, r) for r in sheet.rowinfo_map
                                if row_fill(book, sheet, r) is not None}
+            out["heights"] = {str(r): info.height for r, info in sheet.rowinfo_map.items()}
         sheets.append(out)
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
 

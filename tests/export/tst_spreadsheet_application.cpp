@@ -303,6 +303,29 @@ private slots:
         QCOMPARE(shown.last().value(11), u"-20,767"_s);
     }
 
+    // A text typed over two lines is shown on two: wrapped, in a row twice as high.
+    void lineBreaksWrap() {
+        if (!XlrdMissing().isEmpty())
+            QSKIP(qPrintable(XlrdMissing()));
+        auto excel = SpreadsheetApplication::Create(u"Excel.application"_s);
+        Workbook &book = excel->Workbooks().Add();
+        excel->Cells(1, 1).SetValue(u"學生姓名"_s);
+        excel->Cells(2, 1).SetValue(u"陳\r\n大文"_s);
+        excel->Cells(3, 1).SetValue(u"王小明"_s);
+        const QString saved = dir_.filePath(u"lines.xls"_s);
+        book.SaveAs(saved, xlWorkbookNormal);
+        const QJsonObject sheet = ReadWithXlrd(saved).value(u"sheets"_s).toArray().at(0).toObject();
+        const QJsonArray cells = sheet.value(u"cells"_s).toArray();
+        QCOMPARE(cells.at(1).toArray().at(0).toObject().value(u"value"_s).toString(),
+                 u"陳\r\n大文"_s);
+        QList<int> wrapped;
+        for (const QJsonValue &row : cells)
+            wrapped << row.toArray().at(0).toObject().value(u"wrap"_s).toInt();
+        QCOMPARE(wrapped, (QList<int>{0, 1, 0}));
+        const QJsonObject heights = sheet.value(u"heights"_s).toObject();
+        QCOMPARE(heights.value(u"1"_s).toInt(), 2 * heights.value(u"2"_s).toInt());
+    }
+
     void saveAsRules() {
         auto excel = SpreadsheetApplication::Create(u"Excel.application"_s);
         Workbook &book = excel->Workbooks().Add();
