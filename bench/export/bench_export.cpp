@@ -21,7 +21,7 @@
 #include "report_output/export_statements.h"
 #include "report_output/spreadsheet_exports.h"
 #include "report_output/summary_lines.h"
-#include "tests/support/recording_seams.h"
+#include "tests/support/bench_measures.h"
 #include "tools/sample_db/sample_names.h"
 #include "tools/sample_db/sample_random.h"
 #include "tools/sample_db/suite_schema.h"
@@ -55,17 +55,6 @@ const QString kLibreOfficeTextImport =
     u"Text - txt - csv (StarCalc):9,34,68,1,1/2/2/2/3/2/4/2/5/2/6/2/7/2/8/1/9/1/10/1/11/1/12/1"_s;
 
 enum Which { Summary = 1, Detail = 2 };
-
-long StatusKiB(const char *field) {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
 
 // groups fee groups of branch B1, one fee line each, over 40 classes and nine months; half of
 // them paid in part.
@@ -139,14 +128,6 @@ void WriteSuite(const QString &file, int groups) {
 }
 
 // ---- One export in a fresh program (the child process) ----
-
-void FailOnMessages(const seam::RecordingBackend &recorder, const char *when) {
-    if (recorder.shown.isEmpty() && !recorder.ended)
-        return;
-    const QString text =
-        recorder.shown.isEmpty() ? u"the program ended"_s : recorder.shown.constLast().text;
-    qFatal("%s: %s", when, qPrintable(text));
-}
 
 // The export's text file made again from the same query by the same line builders, for the
 // baseline to convert (the export deletes its own once the workbook is saved).
