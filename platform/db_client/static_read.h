@@ -6,6 +6,32 @@
 #include <QVariant>
 #include <QVector>
 
+// The most a result may hold; 0 leaves either unbounded. Bytes count each value's size as the
+// database sends it plus the 16 bytes its cell takes, so the limit bounds the memory the result
+// will take. Reading stops as soon as a result goes past either.
+struct ResultLimits {
+    long maxRows = 0;
+    qint64 maxBytes = 0;
+};
+
+// Counts a result against its limits while it is read.
+class ResultMeter {
+public:
+    explicit ResultMeter(const ResultLimits &limits) : limits_(limits) {}
+    void AddValue(qint64 size) { bytes_ += size + 16; }
+    // False once the rows so far go past a limit.
+    bool AddRow() {
+        ++rows_;
+        return (limits_.maxRows <= 0 || rows_ <= limits_.maxRows) &&
+               (limits_.maxBytes <= 0 || bytes_ <= limits_.maxBytes);
+    }
+
+private:
+    ResultLimits limits_;
+    long rows_ = 0;
+    qint64 bytes_ = 0;
+};
+
 // One statement read to the end: its cells in row order and the values they hold, or the
 // database's own error text. Values follow one rule on every road: a null is an invalid QVariant,
 // whole numbers are qlonglong, other numbers double, texts QString.
@@ -14,12 +40,18 @@ struct StaticRead {
     StaticRowSet::Cells cells;
     QVector<QVariant> held;
     bool failed = false;
+    bool tooLarge = false; // failed because the result went past its limits
     QString errorText;
 
     static StaticRead Failure(QString text) {
         StaticRead read;
         read.failed = true;
         read.errorText = std::move(text);
+        return read;
+    }
+    static StaticRead TooLarge() {
+        StaticRead read = Failure(QString());
+        read.tooLarge = true;
         return read;
     }
 };

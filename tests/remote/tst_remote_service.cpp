@@ -52,7 +52,8 @@ struct ServedSuite {
         remotetest::WriteKeyFile(keyFile, kKey, extraArg);
         extra = extraArg;
         QString error;
-        if (!service.Start(fixture.connectionText(), keyFile, options, &error)) {
+        if (!service.Start(remotetest::ServiceConnectionText(fixture.connectionText()), keyFile,
+                           options, &error)) {
             qWarning("%s", qPrintable(error));
             return false;
         }

@@ -10,8 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,7 +47,7 @@ int main(int argc, char *argv[]) {
         return Fail(u"無法開啟資料庫：%1"_s.arg(dbError.text()));
     }
     HttpFront front(config, *service);
-    if (!front.Bind(&error))
+    if (!front.Start(&error))
         return Fail(error);
     if (!config.secure() && config.listenAddress != u"127.0.0.1"_s &&
         config.listenAddress != u"::1"_s && config.listenAddress != u"localhost"_s)
@@ -61,14 +59,9 @@ int main(int argc, char *argv[]) {
     std::printf("listening on %s\n", front.Address().toUtf8().constData());
     std::fflush(stdout);
 
-    std::thread serving([&front] {
-        front.Serve();
-        kill(getpid(), SIGTERM); // the server stopped by itself: let the main thread end too
-    });
     int signal = 0;
     sigwait(&stopSignals, &signal);
     front.Stop();
-    serving.join();
     std::fprintf(stderr, "rv_remote_service: stopped\n");
     return 0;
 }
