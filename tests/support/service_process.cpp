@@ -1,6 +1,7 @@
 #include "tests/support/service_process.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -8,7 +9,27 @@ namespace {
 
 constexpr int kStartMs = 20000;
 
+// A "Name:   N kB" field of a process's /proc status.
+long StatusKiB(qint64 pid, const char *field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
 } // namespace
+
+long ServiceProcess::MemoryKiB() const {
+    return StatusKiB(process_.processId(), "VmRSS:");
+}
+
+long ServiceProcess::PeakMemoryKiB() const {
+    return StatusKiB(process_.processId(), "VmHWM:");
+}
 
 ServiceProcess::~ServiceProcess() {
     Stop();

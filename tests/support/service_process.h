@@ -25,6 +25,9 @@ public:
                         QString *standardError);
 
     QString Address() const { return address_; }
+    // The service's resident memory now and at its peak so far, in KiB (0 when not running).
+    long MemoryKiB() const;
+    long PeakMemoryKiB() const;
     // Everything the service has logged so far.
     QString Log();
     void Stop();

@@ -219,10 +219,11 @@ bool HttpFront::Impl::submit(MHD_Connection *connection, Exchange &exchange) {
     pool->Submit([waiting, connection, &queries](ServiceConnection &database) {
         try {
             waiting->answer = queries.QryData(remotewire::DecodeArguments(waiting->body), database);
-        } catch (const DbError &error) {
+        } catch (const DbError &) {
+            const QString text = u"Qry_Data 的參數格式不符。"_s;
             waiting->answer.status = 400;
-            waiting->answer.body = error.text().toStdString();
-            waiting->answer.note = error.text();
+            waiting->answer.body = text.toStdString();
+            waiting->answer.note = text;
         }
         std::string().swap(waiting->body);
         waiting->done = true;
