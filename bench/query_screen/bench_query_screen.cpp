@@ -10,9 +10,9 @@
 
 #include "data_access/launch.h"
 #include "platform/flex_grid/flex_grid.h"
-#include "platform/system/message_seam.h"
 #include "platform/system/native_paths.h"
 #include "query_screen/program_start.h"
+#include "tests/support/recording_seams.h"
 #include "tools/sample_db/sample_generator.h"
 #include "tools/sample_db/suite_schema.h"
 

@@ -57,13 +57,6 @@ public:
     };
     using Cells = PlainArray<Cell>;
 
-    // The values in row order.
-    StaticRowSet(int columnCount, QVector<QVariant> values)
-        : columns_(columnCount), rows_(columnCount ? long(values.size() / columnCount) : 0) {
-        for (QVariant &value : values)
-            cells_.push_back(Cell::Of(std::move(value), held_));
-        cells_.Squeeze();
-    }
     // The cells in row order, "held" the values their Held cells index.
     StaticRowSet(int columnCount, Cells cells, QVector<QVariant> held)
         : columns_(columnCount), rows_(columnCount ? long(cells.size() / size_t(columnCount)) : 0),

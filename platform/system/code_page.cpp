@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "platform/system/code_page.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -31,7 +31,12 @@ QStringEncoder &ThreadEncoder() {
 QByteArray Encode(const QString &text) {
     if (IsAscii(text))
         return text.toLatin1();
-    return ThreadEncoder().encode(text);
+    QByteArray bytes = ThreadEncoder().encode(text);
+    // The encoder keeps a high surrogate at the very end back for a pair that never comes; as
+    // every other lone surrogate, it is a character the code page cannot hold.
+    if (text.back().isHighSurrogate())
+        bytes.append('?');
+    return bytes;
 }
 
 QString Decode(const QByteArray &bytes, bool *ok) {

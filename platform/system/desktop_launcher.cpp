@@ -26,16 +26,4 @@ void InstallLauncher(Launcher *launcher) {
     gLauncher = launcher ? launcher : &gXdgOpener;
 }
 
-RecordingLauncher::RecordingLauncher() {
-    InstallLauncher(this);
-}
-RecordingLauncher::~RecordingLauncher() {
-    InstallLauncher(nullptr);
-}
-
-bool RecordingLauncher::open(const QString &nativePath) {
-    opened.append(nativePath);
-    return answer;
-}
-
 } // namespace desktop

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 // The one road by which the program hands a file to the desktop to show in the program the
@@ -21,16 +20,5 @@ bool OpenFile(const QString &nativePath);
 
 // Replaces the launcher (nullptr restores the desktop's opener); does not take ownership.
 void InstallLauncher(Launcher *launcher);
-
-// For tests: records every file asked for and starts nothing.
-class RecordingLauncher : public Launcher {
-public:
-    RecordingLauncher();
-    ~RecordingLauncher() override;
-    bool open(const QString &nativePath) override;
-
-    QList<QString> opened;
-    bool answer = true; // what open() reports
-};
 
 } // namespace desktop

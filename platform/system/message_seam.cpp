@@ -72,21 +72,4 @@ void InstallBackend(Backend *backend) {
     gExitCode = 0;
 }
 
-RecordingBackend::RecordingBackend() {
-    InstallBackend(this);
-}
-RecordingBackend::~RecordingBackend() {
-    InstallBackend(nullptr);
-}
-
-int RecordingBackend::show(const ShownMessage &message) {
-    shown.append(message);
-    return answers.isEmpty() ? AnswerOk : answers.takeFirst();
-}
-
-void RecordingBackend::endProgram(int code) {
-    ended = true;
-    exitCode = code;
-}
-
 } // namespace seam

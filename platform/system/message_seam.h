@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 // The one road of every message box and of the program's end. The program shows real message
@@ -53,19 +52,5 @@ QString ProgramTitle();
 void SetDefaultBackend(Backend *backend);
 // Replaces the backend (nullptr restores the default); does not take ownership.
 void InstallBackend(Backend *backend);
-
-// For tests: records every message, answers from a queue (OK by default), records the end.
-class RecordingBackend : public Backend {
-public:
-    RecordingBackend();
-    ~RecordingBackend() override;
-    int show(const ShownMessage &message) override;
-    void endProgram(int exitCode) override;
-
-    QList<ShownMessage> shown;
-    QList<int> answers; // taken from the front; AnswerOk when empty
-    bool ended = false;
-    int exitCode = 0;
-};
 
 } // namespace seam

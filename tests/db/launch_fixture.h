@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/message_seam.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/suite_fixture.h"
 
 #include <QByteArray>

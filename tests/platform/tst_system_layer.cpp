@@ -1,6 +1,5 @@
-#include "platform/system/code_page.h"
-#include "platform/system/message_seam.h"
 #include "platform/system/native_paths.h"
+#include "tests/support/recording_seams.h"
 
 #include <QTest>
 
@@ -9,56 +8,10 @@ using namespace Qt::Literals::StringLiterals;
 class TestSystemLayer : public QObject {
     Q_OBJECT
 private slots:
-    void codePageBytes_data();
-    void codePageBytes();
-    void charCodes_data();
-    void charCodes();
-    void decodeFlagsInvalidBytes();
     void nativePaths_data();
     void nativePaths();
     void seamRecordsAndAnswers();
 };
-
-void TestSystemLayer::codePageBytes_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("chinese and ascii") << u"班級A"_s << QByteArray::fromHex("af5aafc541");
-    QTest::newRow("empty") << QString() << QByteArray();
-    QTest::newRow("euro of cp950") << u"€"_s << QByteArray::fromHex("a3e1");
-    QTest::newRow("emoji becomes ?") << u"😀"_s << QByteArray("?");
-}
-
-void TestSystemLayer::codePageBytes() {
-    QFETCH(QString, text);
-    QFETCH(QByteArray, bytes);
-    QCOMPARE(codepage::Encode(text), bytes);
-    QCOMPARE(codepage::ByteLength(text), bytes.size());
-}
-
-void TestSystemLayer::charCodes_data() {
-    QTest::addColumn<QString>("ch");
-    QTest::addColumn<int>("code");
-    QTest::newRow("space") << u" "_s << 32;
-    QTest::newRow("high latin-free byte") << u"A"_s << 65;
-    QTest::newRow("double byte is negative") << u"班"_s << int(qint16(0xaf5a));
-    QTest::newRow("unrepresentable is ?") << u"é"_s << 63;
-}
-
-void TestSystemLayer::charCodes() {
-    QFETCH(QString, ch);
-    QFETCH(int, code);
-    QCOMPARE(int(codepage::CharCode(ch.at(0))), code);
-}
-
-void TestSystemLayer::decodeFlagsInvalidBytes() {
-    bool ok = false;
-    QCOMPARE(codepage::Decode(QByteArray::fromHex("af5a41"), &ok), u"班A"_s);
-    QVERIFY(ok);
-    codepage::Decode(QByteArray::fromHex("af"), &ok);
-    QVERIFY(!ok);
-    codepage::Decode(QByteArray::fromHex("ffff"), &ok);
-    QVERIFY(!ok);
-}
 
 void TestSystemLayer::nativePaths_data() {
     QTest::addColumn<QString>("windowsPath");

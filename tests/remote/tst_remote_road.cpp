@@ -1,8 +1,8 @@
 #include "data_access/launch.h"
 #include "data_access/query.h"
-#include "platform/system/message_seam.h"
 #include "platform/system/native_paths.h"
 #include "tests/remote/remote_test_support.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/service_process.h"
 #include "tests/support/suite_fixture.h"
 

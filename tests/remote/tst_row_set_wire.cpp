@@ -1,4 +1,5 @@
 #include "platform/remote/row_set_wire.h"
+#include "tests/support/row_sets.h"
 
 #include <QDate>
 #include <QTest>
@@ -91,7 +92,7 @@ private slots:
     void valuesComeBackAsSent() {
         QFETCH(QVector<QVariant>, values);
         QFETCH(QVector<QVariant>, expected);
-        const std::string bytes = remotewire::EncodeRowSet(StaticRowSet(1, values));
+        const std::string bytes = remotewire::EncodeRowSet(RowSetOfValues(1, values));
         std::unique_ptr<StaticRowSet> rows = remotewire::DecodeRowSet(bytes);
         CompareRead(*rows, 1, expected);
         QCOMPARE(rows->AllCells().size(), size_t(expected.size()));
@@ -112,7 +113,7 @@ private slots:
         values.append(QVariant(u"S5"_s)); // an early text after the dictionary is full
         values.append(QVariant(u"S139999"_s));
         values.append(QVariant(qlonglong(3)));
-        const std::string bytes = remotewire::EncodeRowSet(StaticRowSet(columns, values));
+        const std::string bytes = remotewire::EncodeRowSet(RowSetOfValues(columns, values));
         std::unique_ptr<StaticRowSet> rows = remotewire::DecodeRowSet(bytes);
         CompareRead(*rows, columns, values);
     }
@@ -125,7 +126,7 @@ private slots:
     void emptyRowSets() {
         QFETCH(int, columns);
         std::unique_ptr<StaticRowSet> rows =
-            remotewire::DecodeRowSet(remotewire::EncodeRowSet(StaticRowSet(columns, {})));
+            remotewire::DecodeRowSet(remotewire::EncodeRowSet(RowSetOfValues(columns, {})));
         QCOMPARE(rows->RecordCount(), 0L);
         QVERIFY(rows->Eof());
         QCOMPARE(rows->ColumnCount(), columns);
@@ -135,7 +136,7 @@ private slots:
     void readingOutsideTheRowSet() {
         const QVector<QVariant> values = {QVariant(qlonglong(1)), QVariant(u"a"_s)};
         std::unique_ptr<StaticRowSet> rows =
-            remotewire::DecodeRowSet(remotewire::EncodeRowSet(StaticRowSet(2, values)));
+            remotewire::DecodeRowSet(remotewire::EncodeRowSet(RowSetOfValues(2, values)));
         QVERIFY_THROWS_EXCEPTION(DbError, rows->Value(2));
         QVERIFY_THROWS_EXCEPTION(DbError, rows->Value(-1));
         rows->MoveNext();
@@ -152,7 +153,7 @@ private slots:
             values << QVariant(u"B1"_s) << QVariant(u"王%1"_s.arg(row % 2)) << QVariant()
                    << QVariant(qlonglong(row * 1000)) << QVariant(0.5) << QVariant(int(row))
                    << QVariant(QByteArray("xy"));
-        const std::string bytes = remotewire::EncodeRowSet(StaticRowSet(7, values));
+        const std::string bytes = remotewire::EncodeRowSet(RowSetOfValues(7, values));
         for (size_t size = 0; size < bytes.size(); ++size)
             QVERIFY_THROWS_EXCEPTION(DbError, remotewire::DecodeRowSet(bytes.substr(0, size)));
         QVERIFY_THROWS_EXCEPTION(DbError, remotewire::DecodeRowSet(bytes + '\0'));
@@ -165,7 +166,7 @@ private slots:
     // row, points nowhere.
     void referencesToNothingAreRefused() {
         const QString a = u"a"_s;
-        const std::string sent = remotewire::EncodeRowSet(StaticRowSet(
+        const std::string sent = remotewire::EncodeRowSet(RowSetOfValues(
             1, {QVariant(a), QVariant(a), QVariant(u"b"_s), QVariant(QString::fromLatin1("a"))}));
         QCOMPARE(sent.size(), size_t(12 + 6 + 1 + 6 + 3));
         const std::string oneRow = sent.substr(0, 8) + std::string("\x01\x00\x00\x00", 4);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/flex_grid/flex_grid.h"
-#include "platform/system/message_seam.h"
 #include "query_screen/frm_rv40613_1.h"
+#include "tests/support/recording_seams.h"
 #include "tests/support/suite_fixture.h"
 
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/widgets/twips.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +13,41 @@ using namespace Qt::Literals::StringLiterals;
 class TestFlexGrid : public QObject {
     Q_OBJECT
 private slots:
+    // Every change the window makes, checked against the item model rules while views watch:
+    // rows appended one by one, the grid frozen and thawed around a fill, shrunk back, columns
+    // changed, cells and colours set.
+    void modelKeepsItsContract() {
+        FlexGridModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetCols(4);
+        QStringList texts{u"a"_s, u"b"_s};
+        model.AddRow(texts);
+        model.SetRows(5);
+        model.SetFrozen(true);
+        for (int i = 0; i < 50; ++i) {
+            QStringList row{QString::number(i), u"x"_s, u"y"_s, u"z"_s};
+            model.AddRow(row);
+        }
+        model.SetTextMatrix(3, 1, u"changed while frozen"_s);
+        model.SetCellBackColor(2, 0, Qt::red);
+        model.SetFrozen(false);
+        QCOMPARE(model.rowCount(), 54);
+        model.SetFrozen(true);
+        model.SetRows(2);
+        model.SetFrozen(false);
+        QCOMPARE(model.rowCount(), 1);
+        model.SetRows(1);
+        QCOMPARE(model.rowCount(), 0);
+        model.SetCols(17);
+        model.SetRows(3);
+        model.SetTextMatrix(2, 16, u"last"_s);
+        model.SetCellBackColor(1, 1, QColor());
+        model.SetColAlignment(16, Qt::AlignRight);
+        model.SetFixedCols(2);
+        QCOMPARE(model.TextMatrix(2, 16), u"last"_s);
+    }
+
     void formatStringSetsColumns_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QStringList>("headers");
@@ -192,6 +228,94 @@ private slots:
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, row2);
         QCOMPARE(grid.Row(), 2);
         QCOMPARE(grid.RowSel(), 2);
+    }
+
+    // Rows added whole, and back colours kept per column while rows come and go.
+    void addRowTakesTheTexts_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("row");
+        QTest::newRow("one per column")
+            << QStringList{u"x"_s, u"班"_s, u"z"_s} << QStringList{u"x"_s, u"班"_s, u"z"_s};
+        QTest::newRow("missing texts stay empty")
+            << QStringList{u"x"_s} << QStringList{u"x"_s, QString(), QString()};
+        QTest::newRow("texts past the last column are left")
+            << QStringList{u"x"_s, u"y"_s, u"z"_s, u"w"_s} << QStringList{u"x"_s, u"y"_s, u"z"_s};
+        QTest::newRow("no texts") << QStringList() << QStringList{QString(), QString(), QString()};
+    }
+    void addRowTakesTheTexts() {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, row);
+        FlexGrid grid;
+        grid.SetFormatString(u"a|b|c"_s);
+        grid.SetRows(2);
+        grid.SetTextMatrix(1, 0, u"first"_s);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // A view learns of the row with its texts already in it.
+        QStringList seen;
+        connect(grid.GridModel(), &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int) {
+                    for (int col = 0; col < 3; ++col)
+                        seen << grid.GridModel()->index(first, col).data().toString();
+                });
+        QStringList given = texts;
+        grid.AddRow(given);
+        QCOMPARE(grid.Rows(), 3);
+        QCOMPARE(grid.TextMatrix(1, 0), u"first"_s);
+        for (int col = 0; col < 3; ++col)
+            QCOMPARE(grid.TextMatrix(2, col), row[col]);
+        QCOMPARE(seen, row);
+    }
+
+    void hiddenGridTellsOfAddedRowsAtOnce() {
+        FlexGrid grid;
+        grid.SetFormatString(u"a|b"_s);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy inserted(grid.GridModel(), &QAbstractItemModel::rowsInserted);
+        grid.hide();
+        grid.ReserveRows(1001);
+        for (int row = 1; row <= 1000; ++row) {
+            QStringList texts{QString::number(row), u"b"_s};
+            grid.AddRow(texts);
+        }
+        QCOMPARE(inserted.count(), 0);
+        grid.show();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(grid.GridModel()->rowCount(), 1000);
+        QCOMPARE(grid.GridModel()->index(999, 0).data().toString(), u"1000"_s);
+    }
+
+    void backColorsStayWithTheirColumn() {
+        FlexGrid grid;
+        grid.SetFormatString(u"a|b|c"_s);
+        grid.SetRows(3);
+        grid.SetRow(2);
+        grid.SetCol(1);
+        grid.SetCellBackColor(QColor(Qt::red));
+        // Rows added after the colour have none; the coloured cell keeps it.
+        QStringList texts{u"x"_s};
+        grid.AddRow(texts);
+        grid.SetRows(6);
+        grid.SetRow(5);
+        QVERIFY(!grid.CellBackColor().isValid());
+        grid.SetRow(2);
+        QCOMPARE(grid.CellBackColor(), QColor(Qt::red));
+        grid.SetCol(0);
+        QVERIFY(!grid.CellBackColor().isValid());
+        // Columns removed and added again come back without colours; kept ones keep theirs.
+        grid.SetCols(1);
+        grid.SetCols(3);
+        grid.SetRow(2);
+        grid.SetCol(1);
+        QVERIFY(!grid.CellBackColor().isValid());
+        grid.SetCellBackColor(QColor(Qt::blue));
+        grid.SetCols(2);
+        QCOMPARE(grid.CellBackColor(), QColor(Qt::blue));
+        // Clearing the colour of a column that has none changes nothing.
+        grid.SetCol(0);
+        grid.SetCellBackColor(QColor());
+        QVERIFY(!grid.CellBackColor().isValid());
     }
 };
 

@@ -1,5 +1,5 @@
 #include "data_access/tokenizer.h"
-#include "platform/system/message_seam.h"
+#include "tests/support/recording_seams.h"
 
 #include <QTest>
 
