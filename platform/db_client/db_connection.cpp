@@ -285,6 +285,10 @@ std::unique_ptr<StaticRowSet> DbConnection::run(const QString &sql, const Result
                                           std::move(read.held));
 }
 
+void DbConnection::PrepareForManyThreads() {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 bool DbConnection::IsPostgreSQL() const {
     return impl_->kind == ConnectionSettings::Kind::PostgreSQL;
 }

@@ -48,6 +48,10 @@ public:
 
     bool IsPostgreSQL() const;
 
+    // For a program that keeps connections on many threads, before its first connection opens:
+    // SQLite then keeps no allocation count, which every connection would update under one lock.
+    static void PrepareForManyThreads();
+
     // The database's text concatenation operator: "||" (SQLite, PostgreSQL) or "+" (a suite
     // database reached through ODBC).
     QString ConcatOperator() const;

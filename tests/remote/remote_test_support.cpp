@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -57,17 +56,6 @@ int ClosedPort() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort(); // closed again when server goes
-}
-
-QString ServiceConnectionText(const QString &fixtureText) {
-    if (!fixtureText.contains(u"Provider=PostgreSQL"_s, Qt::CaseInsensitive))
-        return fixtureText;
-    QString text = fixtureText;
-    text.replace(QRegularExpression(u"User ID=[^;]*"_s, QRegularExpression::CaseInsensitiveOption),
-                 u"User ID=rvreader"_s);
-    text.replace(QRegularExpression(u"Password=[^;]*"_s, QRegularExpression::CaseInsensitiveOption),
-                 u"Password=rvreader"_s);
-    return text;
 }
 
 int ConnectFrom(const char *from, int port) {

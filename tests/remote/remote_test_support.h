@@ -23,10 +23,6 @@ bool MakeCertificate(const QString &folder, Certificate *certificate, QString *e
 // A loopback port on which nothing listens.
 int ClosedPort();
 
-// The connection text the service runs on for a fixture database: on PostgreSQL the test
-// server's SELECT-only role rvreader (made by scripts/postgres), the text unchanged otherwise.
-QString ServiceConnectionText(const QString &fixtureText);
-
 // The answer to bytes sent on a connection of their own, read until the server closes it or
 // timeoutMs pass: the status of its first line (0 when there was none) and the body.
 struct RawAnswer {

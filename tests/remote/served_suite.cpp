@@ -17,8 +17,9 @@ bool ServedSuite::start(const QStringList &options, const QString &extraArg,
     keyFile = QDir(fixture.folder()).filePath(u"Enc.rpt"_s);
     WriteKeyFile(keyFile, kKey, extraArg);
     extra = extraArg;
-    const QString database =
-        connectionText.isEmpty() ? ServiceConnectionText(fixture.connectionText()) : connectionText;
+    const QString database = connectionText.isEmpty()
+                                 ? ServiceProcess::ReaderConnectionText(fixture.connectionText())
+                                 : connectionText;
     QString error;
     if (!service.Start(database, keyFile, options, &error)) {
         qWarning("%s", qPrintable(error));

@@ -138,7 +138,7 @@ private slots:
             QSKIP(qPrintable(fixture.reason()));
         remotetest::AddFeeLines(fixture);
         DbConnection connection;
-        connection.Open(reader ? remotetest::ServiceConnectionText(fixture.connectionText())
+        connection.Open(reader ? ServiceProcess::ReaderConnectionText(fixture.connectionText())
                                : fixture.connectionText());
         const QString error =
             ErrorOf([&] { connection.OpenStaticInReadOnlyTransaction(sql, ResultLimits()); });
@@ -365,7 +365,7 @@ private slots:
         SuiteFixture fixture{SuiteFixture::Engine(engine)};
         if (!fixture.isReady())
             QSKIP(qPrintable(fixture.reason()));
-        QString database = remotetest::ServiceConnectionText(fixture.connectionText());
+        QString database = ServiceProcess::ReaderConnectionText(fixture.connectionText());
         if (role == u"owner"_s)
             database = fixture.connectionText();
         if (role == u"superuser"_s)

@@ -102,7 +102,7 @@ bool ReadServiceConfig(const QStringList &arguments, ServiceConfig *config, QStr
         {u"idle-timeout"_s, u"Seconds a connection may stay silent (default 5)."_s, u"SECONDS"_s},
         {u"max-connections"_s, u"Connections open at the same time (default 512)."_s, u"COUNT"_s},
         {u"max-connections-per-address"_s,
-         u"Connections open at the same time from one client address (default 32)."_s, u"COUNT"_s},
+         u"Connections open at the same time from one client address (default 64)."_s, u"COUNT"_s},
     });
     if (!parser.parse(arguments)) {
         *error = parser.errorText();

@@ -27,7 +27,7 @@ struct ServiceConfig {
     int requestDeadlineSeconds = 10;
     int idleTimeoutSeconds = 5;
     int maxConnections = 512;
-    int maxConnectionsPerAddress = 32;
+    int maxConnectionsPerAddress = 64;
 
     bool secure() const { return !certFile.isEmpty(); }
 };

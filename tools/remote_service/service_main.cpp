@@ -3,6 +3,7 @@
 #include "tools/remote_service/query_service.h"
 #include "tools/remote_service/service_config.h"
 
+#include "platform/db_client/db_connection.h"
 #include "platform/db_client/db_error.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,10 +32,22 @@ sigset_t BlockStopSignals() {
     return stopSet;
 }
 
+// Each connection takes two descriptors (its socket and the deadline's hold on it): allow as
+// many as the system lets this process have.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     const sigset_t stopSignals = BlockStopSignals();
+    RaiseDescriptorLimit();
+    DbConnection::PrepareForManyThreads();
     QCoreApplication app(argc, argv);
     ServiceConfig config;
     QString error;
