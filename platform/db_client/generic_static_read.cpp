@@ -32,18 +32,6 @@ QVariant NormalizedValue(QVariant value) {
     }
 }
 
-// What a value takes beyond its cell: a text's characters, a byte string's bytes.
-qint64 ValueSize(const QVariant &value) {
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return qint64(static_cast<const QString *>(value.constData())->size()) * 2;
-    case QMetaType::QByteArray:
-        return qint64(static_cast<const QByteArray *>(value.constData())->size());
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql, const ResultLimits &limits) {
@@ -59,16 +47,10 @@ StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql, const ResultL
     ResultMeter meter(limits);
     while (query.next()) {
         for (int c = 0; c < read.columns; ++c) {
-            if (query.isNull(c)) {
-                meter.AddValue(0);
-                cells.Append(StaticRowSet::Cell());
-                continue;
-            }
-            QVariant value = NormalizedValue(query.value(c));
-            meter.AddValue(ValueSize(value));
-            cells.Append(cells.Keep(std::move(value)));
+            cells.Append(query.isNull(c) ? StaticRowSet::Cell()
+                                         : cells.Keep(NormalizedValue(query.value(c))));
         }
-        if (!meter.AddRow())
+        if (!meter.AddRow(cells.Bytes()))
             return StaticRead::TooLarge();
     }
     if (query.lastError().isValid())

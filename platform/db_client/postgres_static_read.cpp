@@ -233,13 +233,11 @@ StaticRead ReadPostgresStatic(PGconn *connection, const QString &sql, const Resu
     CellBuffer cells;
     ResultMeter meter(limits);
     for (ExecStatusType next = status; next == PGRES_SINGLE_TUPLE;) {
-        for (int c = 0; c < read.columns; ++c)
-            meter.AddValue(PQgetlength(current.result, 0, c));
-        if (!meter.AddRow()) {
+        rows.Append(current.result, cells);
+        if (!meter.AddRow(cells.Bytes())) {
             CancelStatement(connection);
             return StaticRead::TooLarge();
         }
-        rows.Append(current.result, cells);
         PQclear(current.result);
         current.result = PQgetResult(connection);
         if (!current.result)

@@ -108,11 +108,9 @@ StaticRead ReadSqliteStatic(sqlite3 *db, const QString &sql, const ResultLimits 
     for (;;) {
         const int step = sqlite3_step(statement);
         if (step == SQLITE_ROW) {
-            for (int c = 0; c < read.columns; ++c) {
-                meter.AddValue(sqlite3_column_bytes(statement, c));
+            for (int c = 0; c < read.columns; ++c)
                 cells.Append(MakeCell(statement, c, memos[size_t(c)], cells));
-            }
-            if (!meter.AddRow())
+            if (!meter.AddRow(cells.Bytes()))
                 return StaticRead::TooLarge();
         } else if (step == SQLITE_DONE) {
             cells.TakeInto(read);

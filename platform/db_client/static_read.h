@@ -6,30 +6,28 @@
 #include <QVariant>
 #include <QVector>
 
-// The most a result may hold; 0 leaves either unbounded. Bytes count each value's size as the
-// database sends it plus the 16 bytes its cell takes, so the limit bounds the memory the result
-// will take. Reading stops as soon as a result goes past either.
+// The most a result may hold; 0 leaves either unbounded. Bytes are what the result takes in
+// memory: its cells and the texts and byte strings they hold, each once. Reading stops as soon
+// as a result goes past either.
 struct ResultLimits {
     long maxRows = 0;
     qint64 maxBytes = 0;
 };
 
-// Counts a result against its limits while it is read.
+// Counts a result's rows against its limits while it is read.
 class ResultMeter {
 public:
     explicit ResultMeter(const ResultLimits &limits) : limits_(limits) {}
-    void AddValue(qint64 size) { bytes_ += size + 16; }
-    // False once the rows so far go past a limit.
-    bool AddRow() {
+    // False once the rows so far, taking bytes in memory, go past a limit.
+    bool AddRow(qint64 bytes) {
         ++rows_;
         return (limits_.maxRows <= 0 || rows_ <= limits_.maxRows) &&
-               (limits_.maxBytes <= 0 || bytes_ <= limits_.maxBytes);
+               (limits_.maxBytes <= 0 || bytes <= limits_.maxBytes);
     }
 
 private:
     ResultLimits limits_;
     long rows_ = 0;
-    qint64 bytes_ = 0;
 };
 
 // One statement read to the end: its cells in row order and the values they hold, or the

@@ -326,8 +326,8 @@ private slots:
         for (int c = 0; c < 4; ++c) {
             clients.emplace_back([&suite, &refused] {
                 const QString error = ErrorOf([&] {
-                    suite.query(u"select a.x, repeat('x', 100) from generate_series(1, 2000) a(x),"
-                                " generate_series(1, 2000) b(x)"_s);
+                    suite.query(u"select a.x, md5(a.x || '-' || b.x) from generate_series(1, 2000)"
+                                " a(x), generate_series(1, 2000) b(x)"_s);
                 });
                 if (error.contains(u"查詢結果太大"_s))
                     ++refused;
