@@ -111,6 +111,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("two statements")
             << false << u"select 1; delete from RVT08"_s << u"multiple commands"_s;
+        QTest::newRow("two statements on the program's road")
+            << false << u"@select 1; delete from RVT08"_s << u"multiple commands"_s;
         QTest::newRow("mixed quoting script")
             << false
             << u"select E'\\'' , '\\' ; commit; begin read write; create table t(x text);"
@@ -140,8 +142,13 @@ private slots:
         DbConnection connection;
         connection.Open(reader ? ServiceProcess::ReaderConnectionText(fixture.connectionText())
                                : fixture.connectionText());
-        const QString error =
-            ErrorOf([&] { connection.OpenStaticInReadOnlyTransaction(sql, ResultLimits()); });
+        // "@": through the program's own call, which has no transaction of its own.
+        const QString error = ErrorOf([&] {
+            if (sql.startsWith(u'@'))
+                connection.OpenStatic(sql.mid(1));
+            else
+                connection.OpenStaticInReadOnlyTransaction(sql, ResultLimits());
+        });
         QVERIFY2(error.contains(expected), qPrintable(error));
         VerifyUnchanged(fixture);
     }
