@@ -8,6 +8,7 @@
 #include "data_access/query.h"
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/system/message_seam.h"
+#include "query_screen/class_picker.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/screen_clock.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -248,7 +250,11 @@ void frmRV40613_1::cmdQuery_Click() {
     BusyIndicatorHide();
     busy_ = false;
     if (failed)
-        seam::ShowMessage(u"查詢失敗！"_s + u'\n' + failure, seam::IconExclamation, windowTitle());
+        ShowQueryFailure(failure);
+}
+
+void frmRV40613_1::ShowQueryFailure(const QString &reason) {
+    seam::ShowMessage(u"查詢失敗！"_s + u'\n' + reason, seam::IconExclamation, windowTitle());
 }
 
 // One row of the result: added, filled, dropped again when only unpaid items are wanted.
@@ -281,6 +287,7 @@ void frmRV40613_1::RestoreIdleGrid() {
     }
     if (grdRV40613->Rows() == 1)
         grdRV40613->SetRows(2);
+    grdRV40613->FitColumnsToTexts();
     grdRV40613->SetRow(1);
     grdRV40613->setVisible(true);
     grdRV40613->Refresh();
@@ -298,8 +305,62 @@ void frmRV40613_1::cmdSel_None_Click() {
 
 void frmRV40613_1::grdRV40613_MouseUp() {}
 
-// The class picker opens here once it is in place.
-void frmRV40613_1::cmdSELECT_Click() {}
+// ---- The class picker ----
+
+// Opens the picker on the branch's classes as they are now, the confirmed choice marked again.
+// When the list cannot be read the picker stays closed and the choice as it was.
+void frmRV40613_1::cmdSELECT_Click() {
+    const QString chosenKeys = txtCLASS_KEY->text();
+    try {
+        LoadClassList(*grdBrn, gBranch);
+    } catch (const DbError &error) {
+        ShowQueryFailure(error.text());
+        return;
+    }
+    grdBrn->FitColumnsToTexts();
+    SetBusyPointer(true);
+    MarkChosenClasses(*grdBrn, chosenKeys);
+    SetBusyPointer(false);
+    Frame1->setEnabled(false);
+    picBrn->show();
+    picBrn->raise();
+    grdBrn->Refresh();
+    grdBrn->setFocus();
+}
+
+void frmRV40613_1::grdBrn_MouseUp() {
+    MarkSelectedRows(*grdBrn, PickerMark, PickerKey);
+}
+
+void frmRV40613_1::ToggleGridMark(FlexGrid &grid, qint16 &markCol) {
+    MarkSelectedRows(grid, markCol);
+}
+
+void frmRV40613_1::cmdAll_Click() {
+    SetEveryMark(*grdBrn, u"v"_s);
+}
+
+void frmRV40613_1::cmdNo_Click() {
+    SetEveryMark(*grdBrn, QString());
+}
+
+void frmRV40613_1::cmdOk_Click() {
+    const ClassChoice choice = MarkedClasses(*grdBrn);
+    txtCLASS_KEY->setText(choice.keys);
+    txtCLASS_NAME_CHI->setPlainText(choice.names);
+    CloseClassPicker();
+}
+
+void frmRV40613_1::cmdCANCEL_Click() {
+    CloseClassPicker();
+}
+
+// The focus goes back to the "..." button the picker was opened from.
+void frmRV40613_1::CloseClassPicker() {
+    picBrn->hide();
+    Frame1->setEnabled(true);
+    cmdSELECT->setFocus();
+}
 
 // ---- Commands ----
 

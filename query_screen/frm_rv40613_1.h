@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+class CriteriaKeys;
 class FlexGrid;
 class QAction;
 class QCheckBox;
@@ -57,6 +58,16 @@ public slots:
     void cmdSel_None_Click();
     void cmdSELECT_Click();
 
+    // The class picker.
+    void grdBrn_MouseUp();
+    void cmdAll_Click();
+    void cmdNo_Click();
+    void cmdOk_Click();
+    void cmdCANCEL_Click();
+    // The picker's marking rule for any grid and mark column; a single row toggles whether or not
+    // it has a key. No event or command calls it.
+    void ToggleGridMark(FlexGrid &grid, qint16 &markCol);
+
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar2_ButtonClick(const QString &key);
     void mnuQuery_Click();
@@ -90,6 +101,10 @@ private:
     void createClassPicker(QWidget *client);
     void createStatusBar(QWidget *client);
     void placeStatusBar();
+    void createKeyboardHandling();
+
+    void CloseClassPicker();
+    void ShowQueryFailure(const QString &reason);
 
     void FillMonthLists();
     void FillMonthList(QComboBox *list);
@@ -112,6 +127,10 @@ private:
     QProgressBar *ProgressBar1 = nullptr;
     QFrame *picBrn = nullptr;
     FlexGrid *grdBrn = nullptr;
+    QPushButton *cmdAll = nullptr;
+    QPushButton *cmdNo = nullptr;
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdCANCEL = nullptr;
     QStatusBar *stbStatus = nullptr;
     QLabel *statusPanels_[3] = {nullptr, nullptr, nullptr};
     QTimer *Timer1 = nullptr;
@@ -134,6 +153,7 @@ private:
     QLineEdit *txtFEE_YM_ST = nullptr;
     QLineEdit *txtFEE_YM_END = nullptr;
     QLineEdit *Text2 = nullptr;
+    CriteriaKeys *criteriaKeys_ = nullptr;
 
     QElapsedTimer statusPainted_; // since the status bar was last painted at once
     bool busy_ = false;

@@ -4,6 +4,7 @@
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/widgets/twips.h"
 #include "platform/widgets/ui_fonts.h"
+#include "query_screen/criteria_keys.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/toolbar_pictures.h"
 
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -123,6 +125,7 @@ void frmRV40613_1::createControls() {
     createClassPicker(client_);
     createStatusBar(client_);
     createMenus();
+    createKeyboardHandling();
     // The client area below the menu bar is the designed size.
     resize(twips::ToPixelsX(kClientWidth),
            twips::ToPixelsY(kClientHeight) + menuBar()->sizeHint().height());
@@ -271,24 +274,34 @@ void frmRV40613_1::createClassPicker(QWidget *client) {
     setBackColor(picBrn, kPickerBack);
     twips::Place(picBrn, 3720, 2520, 5880, 4440);
     grdBrn = named(new FlexGrid(picBrn), u"grdBrn"_s);
+    // The grid's header keeps the colours of fixed cells, not the panel's.
+    QPalette gridPalette = grdBrn->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        gridPalette.setColor(role, QGuiApplication::palette().color(role));
+    grdBrn->setPalette(gridPalette);
     twips::Place(grdBrn, 75, 45, 5700, 3840);
     grdBrn->SetFormatString(u"^  選擇  |<代碼　　　　|<說明　　　　　                    　"_s);
     grdBrn->SetFixedCols(1);
     const struct {
+        QPushButton **control;
         const char16_t *name;
         const char16_t *caption;
         int left;
-    } buttons[] = {{u"cmdAll", u"全選", 195},
-                   {u"cmdNo", u"全不選", 1095},
-                   {u"cmdOk", u"確定", 2640},
-                   {u"cmdCANCEL", u"取消", 3570}};
+        void (frmRV40613_1::*handler)();
+    } buttons[] = {{&cmdAll, u"cmdAll", u"全選", 195, &frmRV40613_1::cmdAll_Click},
+                   {&cmdNo, u"cmdNo", u"全不選", 1095, &frmRV40613_1::cmdNo_Click},
+                   {&cmdOk, u"cmdOk", u"確定", 2640, &frmRV40613_1::cmdOk_Click},
+                   {&cmdCANCEL, u"cmdCANCEL", u"取消", 3570, &frmRV40613_1::cmdCANCEL_Click}};
     for (const auto &button : buttons) {
         auto *control = named(new QPushButton(QString::fromUtf16(button.caption), picBrn),
                               QString::fromUtf16(button.name));
         setBackColor(control, kPickerButtonBack);
         control->setCursor(Qt::PointingHandCursor);
         twips::Place(control, button.left, 3945, 850, 375);
+        connect(control, &QPushButton::clicked, this, button.handler);
+        *button.control = control;
     }
+    connect(grdBrn, &FlexGrid::MouseUp, this, &frmRV40613_1::grdBrn_MouseUp);
     picBrn->hide();
 }
 
@@ -309,6 +322,30 @@ void frmRV40613_1::createStatusBar(QWidget *client) {
             stbStatus->addPermanentWidget(statusPanels_[i]);
         }
     }
+}
+
+// The criteria boxes' keys and the tab order of the window's design. The result grid is no tab
+// stop; the picker's controls are reached only while it is shown.
+void frmRV40613_1::createKeyboardHandling() {
+    criteriaKeys_ = new CriteriaKeys([this](const QString &msg) { ReportStatus(msg); }, this);
+    criteriaKeys_->AttachMonthBox(txtFEE_YM_ST);
+    criteriaKeys_->AttachMonthBox(txtFEE_YM_END);
+    criteriaKeys_->AttachTextBox(txtNAME_CHI);
+    criteriaKeys_->AttachTextBox(txtSTUD_NO);
+    grdRV40613->setFocusPolicy(Qt::ClickFocus);
+    // The locked class names are read, not typed: Tab moves on from them.
+    txtCLASS_NAME_CHI->setTabChangesFocus(true);
+    // Enter presses the button that has the focus.
+    for (QPushButton *button : {cmdSELECT, cmdQuery, cmdCANCEL, cmdOk, cmdNo, cmdAll})
+        button->setAutoDefault(true);
+    TabToChosenOption({optTYPE_2, optTYPE_1});
+    SetTabOrder(
+        {txtFEE_YM_ST, txtFEE_YM_END, txtNAME_CHI,  txtSTUD_NO,    cmdSELECT,   grdRV40613,
+         cmdSel_All,   cmdSel_None,   cmdQuery,     chkON_DUTY,    chkOFF_DUTY, txtCLASS_NAME_CHI,
+         cmdCANCEL,    cmdOk,         cmdNo,        cmdAll,        grdBrn,      txtCLASS_KEY,
+         optTYPE_2,    optTYPE_1,     cboFEE_YM_ST, cboFEE_YM_END, Text2,       chkUnPayOnly});
+    // The window opens with the focus on the first control of the order that takes it.
+    txtNAME_CHI->setFocus();
 }
 
 // The status bar keeps to the bottom of the client area across its whole width.

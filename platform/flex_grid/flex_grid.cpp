@@ -7,10 +7,13 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kDefaultColWidthTwips = 960;
+// Texts measured per column when fitting: those that tie for the most half-width cells.
+constexpr int kMeasuredTextsPerColumn = 8;
 
 Qt::Alignment alignmentFor(QChar mark) {
     if (mark == u'^')
@@ -32,6 +35,8 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), model_(new FlexGridMod
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control, as in the other controls of a window.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     verticalHeader()->hide();
@@ -41,6 +46,8 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), model_(new FlexGridMod
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setTextElideMode(Qt::ElideNone);
     horizontalHeader()->setHighlightSections(false);
+    // The header row is fixed: a click on it selects nothing.
+    horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setMinimumSectionSize(0);
     connect(model_, &QAbstractItemModel::modelReset, this, &FlexGrid::applyColumnWidths);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -99,6 +106,32 @@ void FlexGrid::SetColWidth(int col, int widthTwips) {
         return;
     colWidths_[size_t(col)] = std::max(widthTwips, 0);
     applyColumnWidth(col);
+}
+
+int FlexGrid::CellWidthFor(const QString &text) const {
+    // The text plus the margins the cell draws beside it and the grid line at its right edge.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int gridLine = showGrid() ? 1 : 0;
+    return fontMetrics().horizontalAdvance(FlexGridModel::ShownText(text)) + 2 * margin + gridLine;
+}
+
+void FlexGrid::FitColumnsToTexts() {
+    std::vector<bool> shownColumns(colWidths_.size());
+    for (size_t col = 0; col < colWidths_.size(); ++col)
+        shownColumns[col] = colWidths_[col] > 0;
+    const std::vector<QStringList> widest =
+        model_->WidestTexts(shownColumns, kMeasuredTextsPerColumn);
+    for (int col = 0; col < int(widest.size()); ++col) {
+        int pixels = 0;
+        for (const QString &text : widest[size_t(col)])
+            pixels = std::max(pixels, CellWidthFor(text));
+        if (pixels <= twips::ToPixelsX(colWidths_[size_t(col)]))
+            continue;
+        int widthTwips = int(std::ceil(twips::FromPixelsX(pixels)));
+        while (twips::ToPixelsX(widthTwips) < pixels)
+            ++widthTwips;
+        SetColWidth(col, widthTwips);
+    }
 }
 
 void FlexGrid::applyColumnWidth(int col) {
@@ -174,15 +207,25 @@ int FlexGrid::gridRowAt(const QPoint &position) const {
     return row < 0 ? -1 : row + 1;
 }
 
-void FlexGrid::mousePressEvent(QMouseEvent *event) {
-    const int row = gridRowAt(event->position().toPoint());
-    const int col = columnAt(event->position().toPoint().x());
-    if (row > 0) {
+void FlexGrid::notePress(const QPoint &position) {
+    const int row = gridRowAt(position);
+    const int col = columnAt(position.x());
+    pressedOnCell_ = row > 0 && col >= 0;
+    if (pressedOnCell_) {
         row_ = rowSel_ = row;
-        if (col >= 0)
-            col_ = colSel_ = col;
+        col_ = colSel_ = col;
     }
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *event) {
+    notePress(event->position().toPoint());
     QTableView::mousePressEvent(event);
+}
+
+// The second press of a double click is a press like the first: its release is a MouseUp too.
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event) {
+    notePress(event->position().toPoint());
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent *event) {
@@ -199,5 +242,9 @@ void FlexGrid::mouseMoveEvent(QMouseEvent *event) {
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent *event) {
     QTableView::mouseReleaseEvent(event);
+    if (!pressedOnCell_)
+        return;
+    if (event->buttons() == Qt::NoButton)
+        pressedOnCell_ = false;
     emit MouseUp(event->button(), event->modifiers(), event->position().toPoint());
 }

@@ -39,6 +39,12 @@ public:
     int ColWidth(int col) const;
     void SetColWidth(int col, int widthTwips);
     Qt::Alignment ColAlignment(int col) const { return model_->ColAlignment(col); }
+    // After a fill: widens every shown column whose widest text as shown needs more room than the
+    // column has, so no value is cut; never narrows one. Only the few texts that take the most
+    // half-width cells are measured in the grid's font.
+    void FitColumnsToTexts();
+    // The width in pixels a cell needs to show the text whole.
+    int CellWidthFor(const QString &text) const;
 
     // The current cell and the other end of the selected range (grid rows: 0 is the header).
     int Row() const { return row_; }
@@ -60,13 +66,15 @@ public:
     FlexGridModel *GridModel() const { return model_; }
 
 signals:
-    // A mouse button released over the grid's cells, with the position in pixels.
+    // A mouse button released after a press on one of the grid's cells (a click or the end of a
+    // drag), with the position in pixels. A press beside the cells or on the header sends none.
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -76,6 +84,7 @@ private:
     void updateFrozen();
     void syncCurrentIndex();
     int gridRowAt(const QPoint &position) const;
+    void notePress(const QPoint &position);
     int headerTextWidthTwips(const QString &text) const;
 
     FlexGridModel *model_;
@@ -88,4 +97,5 @@ private:
     bool redraw_ = true;
     bool shown_ = false;
     bool applyingWidths_ = false; // our own changes are not the user's
+    bool pressedOnCell_ = false;
 };

@@ -207,7 +207,7 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const {
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return cells_[cellIndex(row, col)];
+        return ShownText(cells_[cellIndex(row, col)]);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignments_[size_t(col)]);
     case Qt::BackgroundRole: {
@@ -234,4 +234,69 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
     default:
         return QVariant();
     }
+}
+
+namespace {
+
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+QString FlexGridModel::ShownText(const QString &text) {
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
+        return text;
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // CR LF is one break
+        shown += isLineBreak(c) ? QChar(u' ') : c;
+    }
+    return shown;
+}
+
+int FlexGridModel::ShownCells(const QString &text) {
+    const QChar *chars = text.constData();
+    const qsizetype size = text.size();
+    int cells = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80)
+            cells += 2;
+        else if (!(c == u'\n' && i > 0 && chars[i - 1] == u'\r'))
+            cells += 1;
+    }
+    return cells;
+}
+
+std::vector<QStringList> FlexGridModel::WidestTexts(const std::vector<bool> &columns,
+                                                    int limit) const {
+    std::vector<QStringList> widest(static_cast<size_t>(cols_));
+    std::vector<int> most(static_cast<size_t>(cols_), 0);
+    std::vector<int> asked;
+    for (int col = 0; col < cols_ && col < int(columns.size()); ++col) {
+        if (columns[size_t(col)])
+            asked.push_back(col);
+    }
+    for (int row = 1; row < rows_; ++row) {
+        const QString *rowCells = &cells_[cellIndex(row, 0)];
+        for (int col : asked) {
+            const QString &text = rowCells[col];
+            const int cells = ShownCells(text);
+            int &best = most[size_t(col)];
+            QStringList &texts = widest[size_t(col)];
+            if (cells > best) {
+                best = cells;
+                texts.clear();
+                texts << text;
+            } else if (cells == best && cells > 0 && texts.size() < limit &&
+                       !texts.contains(text)) {
+                texts << text;
+            }
+        }
+    }
+    return widest;
 }

@@ -46,6 +46,16 @@ public:
     bool IsFrozen() const { return frozen_; }
     void SetFrozen(bool frozen);
 
+    // The text as a cell shows it: each line break (CR LF, CR or LF) one blank, so a text read
+    // with a break stays on its one line.
+    static QString ShownText(const QString &text);
+    // The room a text takes as shown, in half-width cells of a fixed-pitch CJK font: one for an
+    // ASCII character, two for any other.
+    static int ShownCells(const QString &text);
+    // For each column asked for, the distinct texts of the data rows that take the most cells as
+    // shown, at most limit of them; empty for the other columns. One pass over the cells.
+    std::vector<QStringList> WidestTexts(const std::vector<bool> &columns, int limit) const;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

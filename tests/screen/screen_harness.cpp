@@ -8,6 +8,7 @@
 #include "query_screen/screen_clock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -16,7 +17,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ScreenHarness::ScreenHarness() {
+ScreenHarness::ScreenHarness(SuiteFixture::Engine engine) : fixture(engine) {
     programFolder = fixture.folder() + u"/RV40613_1"_s;
     QDir().mkpath(programFolder);
     paths::SetProgramFolder(programFolder);
@@ -65,6 +66,12 @@ void ScreenHarness::addSchoolRows() {
         u"INSERT INTO RVT09 VALUES ('B1', 'B100001', 'C1', '202403', '1', '20240310', 800)"_s,
         u"INSERT INTO RVM05 VALUES ('B1', 'B100001', 'C1', '202403', '1', 800)"_s,
     });
+}
+
+bool ActivateWindow(QWidget *window) {
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
 }
 
 void ClickToolbar(QObject *window, const char *toolbar, const char *key) {

@@ -14,7 +14,8 @@
 // 15 March 2024. The branch B1 exists and the user u1 holds the right to the program.
 class ScreenHarness {
 public:
-    ScreenHarness();
+    // The engine must be at hand (for PostgreSQL a test server in RV40613_TEST_PG).
+    explicit ScreenHarness(SuiteFixture::Engine engine = SuiteFixture::Engine::SQLite);
     ~ScreenHarness();
 
     void writeConnectFile(const QString &firstLine);
@@ -39,6 +40,8 @@ template <typename T> T *Control(QObject *window, const char *name) {
     return control;
 }
 
+// Makes the window the active one, as a user's window is, so the focus moves as for a user.
+bool ActivateWindow(QWidget *window);
 // Clicks the toolbar button with the key.
 void ClickToolbar(QObject *window, const char *toolbar, const char *key);
 // The texts of one column over the data rows.

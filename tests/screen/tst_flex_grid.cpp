@@ -1,5 +1,6 @@
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/widgets/twips.h"
+#include "tests/screen/grid_checks.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -102,6 +103,64 @@ private slots:
         grid.SetColWidth(2, 0);
         grid.SetFormatString(u"a|b|c"_s);
         QVERIFY(!grid.isColumnHidden(2));
+    }
+
+    void lineBreaksShowAsBlanks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CR LF") << u"李\r\n小華"_s << u"李 小華"_s;
+        QTest::newRow("LF") << u"李\n小華"_s << u"李 小華"_s;
+        QTest::newRow("CR") << u"李\r小華"_s << u"李 小華"_s;
+        QTest::newRow("two breaks") << u"a\r\n\nb"_s << u"a  b"_s;
+        QTest::newRow("at the end") << u"ab\r\n"_s << u"ab "_s;
+        QTest::newRow("none") << u"ab c"_s << u"ab c"_s;
+    }
+    void lineBreaksShowAsBlanks() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        FlexGrid grid;
+        grid.SetFormatString(u"a"_s);
+        grid.SetRows(2);
+        grid.SetTextMatrix(1, 0, text);
+        grid.show();
+        QCOMPARE(grid.GridModel()->index(0, 0).data().toString(), shown);
+        QCOMPARE(grid.TextMatrix(1, 0), text);
+    }
+
+    // The widest text is found by its room in half-width cells as shown, then measured.
+    void fitGrowsToTheWidestText_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("digits against Chinese")
+            << QStringList{u"王小明"_s, u"1,234,567"_s, u"0"_s} << true;
+        QTest::newRow("Chinese against more letters")
+            << QStringList{u"abcdefghijk"_s, u"王小明王小明"_s} << true;
+        QTest::newRow("a break is one blank")
+            << QStringList{u"abcdefghijkl"_s, u"ab\r\n\r\n\r\n\r\n\r\ncd"_s} << true;
+        QTest::newRow("narrower than the header") << QStringList{u"ab"_s, QString()} << false;
+    }
+    void fitGrowsToTheWidestText() {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, grows);
+        FlexGrid grid;
+        grid.SetFormatString(u"<x|>金額|<hidden"_s);
+        grid.SetColWidth(2, 0);
+        const int headerWidth = grid.ColWidth(1);
+        for (const QString &text : texts) {
+            QStringList row{QString(), text, u"a very long text in a hidden column"_s};
+            grid.AddRow(row);
+        }
+        grid.FitColumnsToTexts();
+        grid.show();
+        const QString cut = FirstCutCell(&grid);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        QCOMPARE(grid.ColWidth(1) > headerWidth, grows);
+        QCOMPARE(grid.ColWidth(2), 0);
+        // Never narrower: a later fill of short texts keeps the width.
+        const int grown = grid.ColWidth(1);
+        grid.SetRows(1);
+        grid.FitColumnsToTexts();
+        QCOMPARE(grid.ColWidth(1), grown);
     }
 
     void textMatrixAndRows() {

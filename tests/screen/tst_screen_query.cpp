@@ -1,3 +1,4 @@
+#include "tests/screen/grid_checks.h"
 #include "tests/screen/screen_harness.h"
 
 #include "query_screen/receivables/result_grid_layout.h"
@@ -51,7 +52,8 @@ void VerifyIdle(frmRV40613_1 *window) {
 
 } // namespace
 
-// The Query command over small suite databases, the Clear command and the failures of a query.
+// The Query command over small suite databases, the widths of the filled grid, the Clear command
+// and the failures of a query.
 class TestScreenQuery : public QObject {
     Q_OBJECT
 private slots:
@@ -336,7 +338,61 @@ private slots:
         QCOMPARE(GridKeys(grid).size(), 3);
     }
 
-    // Renders the window to PNG files for a person to look at, when asked for.
+    // No value is shown cut: columns whose texts are wider than their headers grow to fit them
+    // after the fill, the others keep their header widths; a name read with a line break shows
+    // on one line.
+    void resultGridShowsWideValuesWhole_data() {
+        QTest::addColumn<bool>("byStudent");
+        QTest::newRow("by class") << false;
+        QTest::newRow("by student") << true;
+    }
+    void resultGridShowsWideValuesWhole() {
+        QFETCH(bool, byStudent);
+        ScreenHarness harness;
+        harness.fixture.exec(QStringList{
+            u"INSERT INTO RVC02 VALUES ('K1', '才藝')"_s,
+            u"INSERT INTO RVM02 VALUES ('B1', 'C1', 'C1', '甲班', '112', 'A', 'K1', '1')"_s,
+            u"INSERT INTO RVM01 VALUES ('B1', 'S1', '王小明', 'Ming')"_s,
+            u"INSERT INTO RVM01 VALUES ('B1', 'S2', '李' || char(13) || char(10) || '小華', 'Hua')"_s,
+            u"INSERT INTO RVT08 VALUES ('B1', 'C1', 'S1', '202301', '1', 'F1', 1234567, -1000)"_s,
+            u"INSERT INTO RVT08 VALUES ('B1', 'C1', 'S1', '202312', '1', 'F1', 800, 0)"_s,
+            u"INSERT INTO RVT08 VALUES ('B1', 'C1', 'S2', '202312', '2', 'F1', 50, 0)"_s,
+            u"INSERT INTO RVT09 VALUES ('B1', 'S1', 'C1', '202301', '1', '20230110', 12345)"_s,
+            u"INSERT INTO RVM05 VALUES ('B1', 'S1', 'C1', '202301', '1', 12345)"_s,
+        });
+        const auto window = harness.start();
+        QVERIFY(window);
+        if (byStudent)
+            QTest::mouseClick(Control<QRadioButton>(window.get(), "optTYPE_2"), Qt::LeftButton);
+        Control<QComboBox>(window.get(), "cboFEE_YM_ST")->setEditText(QString());
+        Control<QComboBox>(window.get(), "cboFEE_YM_END")->setEditText(QString());
+        QTest::mouseClick(Control<QPushButton>(window.get(), "cmdQuery"), Qt::LeftButton);
+        QVERIFY(harness.recorder.shown.isEmpty());
+        auto *grid = Control<FlexGrid>(window.get(), "grdRV40613");
+        QCOMPARE(GridColumn(grid, ResultGridLayout::FeeYm),
+                 (QStringList{u"112/01"_s, u"112/12"_s, u"112/12"_s}));
+        QVERIFY(GridColumn(grid, ResultGridLayout::FeeAmt).contains(u"1,234,567"_s));
+        QVERIFY(GridColumn(grid, ResultGridLayout::OwingAmt).contains(u"1,221,222"_s));
+        const QString cut = FirstCutCell(grid);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+
+        // Columns whose texts are narrower than their headers keep the header widths.
+        const QList<int> header =
+            HeaderWidths(grid, ResultGridFormat(byStudent ? ReportByStudent : ReportByClass));
+        QCOMPARE(grid->ColWidth(ResultGridLayout::FeeWay), header[ResultGridLayout::FeeWay]);
+        QVERIFY(grid->ColWidth(ResultGridLayout::FeeAmt) > header[ResultGridLayout::FeeAmt]);
+        for (int col : kHiddenResultColumns)
+            QCOMPARE(grid->ColWidth(col), 0);
+
+        // The name read with a line break: one line on screen, the cell as read.
+        const int nameCol = byStudent ? ResultGridLayout::GroupName : ResultGridLayout::OtherName;
+        const int row = GridColumn(grid, nameCol).indexOf(u"李\r\n小華"_s) + 1;
+        QVERIFY(row > 0);
+        QCOMPARE(grid->GridModel()->index(row - 1, nameCol).data().toString(), u"李 小華"_s);
+    }
+
+    // Renders the window to PNG files for a person to look at, when asked for: idle, busy, and
+    // after queries with wide values and with the class picker open.
     void renderForInspection() {
         const QString folder = qEnvironmentVariable("RV40613_SCREENSHOTS");
         if (folder.isEmpty())
@@ -344,6 +400,10 @@ private slots:
         QDir().mkpath(folder);
         ScreenHarness harness;
         harness.addSchoolRows();
+        harness.fixture.exec(QStringList{
+            u"INSERT INTO RVM02 VALUES ('B1', 'C3', 'C3', '一年級英語會話進階班（週六）', '112',"
+            " 'A', 'K1', '1')"_s,
+            u"INSERT INTO RVT08 VALUES ('B1', 'C3', 'B100002', '202301', '1', 'F1', 1234567, 0)"_s});
         const auto window = harness.start();
         QVERIFY(window);
         QVERIFY(window->grab().save(folder + u"/screen_idle.png"_s));
@@ -353,6 +413,17 @@ private slots:
         window->BusyIndicatorShow();
         QVERIFY(window->grab().save(folder + u"/screen_busy.png"_s));
         window->BusyIndicatorHide();
+        QTest::mouseClick(Control<QRadioButton>(window.get(), "optTYPE_2"), Qt::LeftButton);
+        ClickQuery(window.get());
+        QVERIFY(window->grab().save(folder + u"/screen_by_student.png"_s));
+        QTest::mouseClick(Control<QPushButton>(window.get(), "cmdSELECT"), Qt::LeftButton);
+        auto *picker = Control<FlexGrid>(window.get(), "grdBrn");
+        QTest::mouseClick(picker->viewport(), Qt::LeftButton, {},
+                          picker->visualRect(picker->GridModel()->index(1, 1)).center());
+        QVERIFY(window->grab().save(folder + u"/screen_picker_open.png"_s));
+        QTest::mouseClick(Control<QPushButton>(window.get(), "cmdAll"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(window.get(), "cmdOk"), Qt::LeftButton);
+        QVERIFY(window->grab().save(folder + u"/screen_picker_confirmed.png"_s));
     }
 };
 
