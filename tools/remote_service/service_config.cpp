@@ -85,7 +85,7 @@ bool ReadServiceConfig(const QStringList &arguments, ServiceConfig *config, QStr
         {u"key-file"_s, u"The service's copy of the key file Enc.rpt (required)."_s, u"FILE"_s},
         {u"db-config"_s, u"A file whose first line is the database's connection text."_s,
          u"FILE"_s},
-        {u"listen"_s, u"Address to listen on (default 127.0.0.1)."_s, u"ADDRESS"_s},
+        {u"listen"_s, u"IP address to listen on (default 127.0.0.1)."_s, u"ADDRESS"_s},
         {u"port"_s, u"Port to listen on (default 8040; 0 picks a free one)."_s, u"PORT"_s},
         {u"cert"_s, u"PEM certificate: serve https."_s, u"FILE"_s},
         {u"cert-key"_s, u"PEM private key of --cert."_s, u"FILE"_s},
