@@ -11,6 +11,8 @@
 #include "query_screen/class_picker.h"
 #include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/screen_clock.h"
+#include "report_output/print_work_table.h"
+#include "report_output/report_printing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,9 +79,9 @@ void frmRV40613_1::Form_Load() {
     Make_Print_Work_Table();
 }
 
-// The print work table belongs to the report output; until it is in place the load goes on
-// without one.
-void frmRV40613_1::Make_Print_Work_Table() {}
+void frmRV40613_1::Make_Print_Work_Table() {
+    ::Make_Print_Work_Table(*this);
+}
 
 void frmRV40613_1::FillMonthLists() {
     FillMonthList(cboFEE_YM_ST);
@@ -414,8 +416,11 @@ void frmRV40613_1::mnuEnd_Click() {
 
 void frmRV40613_1::mnuExample_Click() {}
 
-// Printing, the two spreadsheet exports and the help document come with the report output.
-void frmRV40613_1::mnuPrint_Click() {}
+void frmRV40613_1::mnuPrint_Click() {
+    PrintResultGrid(*this);
+}
+
+// The two spreadsheet exports and the help document come with the report output.
 void frmRV40613_1::ExportSummaryToExcel() {}
 void frmRV40613_1::ExportDetailToExcel() {}
 void frmRV40613_1::OpenHelpDocument() {}

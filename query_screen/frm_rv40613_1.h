@@ -46,6 +46,7 @@ public:
     QueryCriteria CurrentCriteria() const override;
     ReportKind CurrentReportKind() const override;
     QString ProgramFolder() const override;
+    report_engine::ReportControl &CrystalReport1() override { return *CrystalReport1_; }
 
     QString StatusText() const;
 
@@ -134,6 +135,7 @@ private:
     QStatusBar *stbStatus = nullptr;
     QLabel *statusPanels_[3] = {nullptr, nullptr, nullptr};
     QTimer *Timer1 = nullptr;
+    report_engine::ReportControl *CrystalReport1_ = nullptr;
 
     QComboBox *cboFEE_YM_ST = nullptr;
     QComboBox *cboFEE_YM_END = nullptr;

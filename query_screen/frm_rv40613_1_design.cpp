@@ -2,6 +2,7 @@
 #include "query_screen/frm_rv40613_1.h"
 
 #include "platform/flex_grid/flex_grid.h"
+#include "platform/report_engine/report_control.h"
 #include "platform/widgets/twips.h"
 #include "platform/widgets/ui_fonts.h"
 #include "query_screen/criteria_keys.h"
@@ -135,6 +136,8 @@ void frmRV40613_1::createControls() {
     Timer1 = named(new QTimer(this), u"Timer1"_s);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &frmRV40613_1::Timer1_Timer);
+
+    CrystalReport1_ = new report_engine::ReportControl(this);
 }
 
 void frmRV40613_1::createCriteria(QGroupBox *frame) {

@@ -5,6 +5,9 @@
 #include <QString>
 
 class FlexGrid;
+namespace report_engine {
+class ReportControl;
+}
 
 // What printing, the exports and the help document need of the program's window. The window
 // implements it; the report output reaches the window through nothing else.
@@ -29,4 +32,6 @@ public:
     virtual ReportKind CurrentReportKind() const = 0;
     // The program's folder, with one trailing "/".
     virtual QString ProgramFolder() const = 0;
+    // The window's report control, which runs the report templates.
+    virtual report_engine::ReportControl &CrystalReport1() = 0;
 };

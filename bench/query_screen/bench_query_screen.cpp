@@ -91,6 +91,8 @@ std::unique_ptr<frmRV40613_1> StartOn(const QString &file, const QString &progra
     connect.write("Provider=SQLite;Data Source=" + file.toUtf8() + ",direct\r\n");
     connect.close();
     paths::SetProgramFolder(programFolder);
+    // A drive C of its own: the work database the load makes stays out of the user's.
+    qputenv("RV40613_DRIVE_C", QFile::encodeName(programFolder + u"/../C"_s));
     SetCommandArgText(kCommandLine);
     return StartProgram();
 }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -17,10 +18,41 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Nothing in a test may wait for a person: a dialog that shows ends the test there and then.
+class DialogGuard : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog *>(watched))
+            qFatal("a dialog opened in a test: %s \"%s\"", watched->metaObject()->className(),
+                   qPrintable(static_cast<QDialog *>(watched)->windowTitle()));
+        return false;
+    }
+};
+
+void CopyReportTemplates(const QString &reportFolder) {
+    QDir().mkpath(reportFolder);
+    for (const QString &name : {u"RV40613_1.Rpt"_s, u"RV40613_2.Rpt"_s})
+        QFile::copy(QStringLiteral(RV40613_REPORT_TEMPLATES) + u'/' + name,
+                    reportFolder + u'/' + name);
+}
+
+} // namespace
+
 ScreenHarness::ScreenHarness(SuiteFixture::Engine engine) : fixture(engine) {
     programFolder = fixture.folder() + u"/RV40613_1"_s;
     QDir().mkpath(programFolder);
     paths::SetProgramFolder(programFolder);
+    CopyReportTemplates(fixture.folder() + u"/Report"_s);
+    driveC = fixture.folder() + u"/C"_s;
+    QDir().mkpath(driveC);
+    qputenv("RV40613_DRIVE_C", driveC.toUtf8());
+    reportPdf = fixture.folder() + u"/report.pdf"_s;
+    qputenv("RV40613_REPORT_PDF", reportPdf.toUtf8());
+    dialogGuard_ = std::make_unique<DialogGuard>();
+    if (qApp)
+        qApp->installEventFilter(dialogGuard_.get());
     SetScreenToday(QDate(2024, 3, 15));
     writeConnectFile(fixture.connectionText() + u",direct"_s);
     fixture.exec(u"INSERT INTO RYM00 (BRANCH, BRANCH_DESC) VALUES ('B1', '本校')"_s);
@@ -28,6 +60,8 @@ ScreenHarness::ScreenHarness(SuiteFixture::Engine engine) : fixture(engine) {
 }
 
 ScreenHarness::~ScreenHarness() {
+    qunsetenv("RV40613_REPORT_PDF");
+    qunsetenv("RV40613_DRIVE_C");
     ResetLaunchState();
     ResetFormResizeState();
     SetScreenToday(QDate());

@@ -12,6 +12,9 @@
 // One program run over a small suite database: the program folder with its connection file
 // under the fixture's folder, messages and the program's end recorded, "today" fixed at
 // 15 March 2024. The branch B1 exists and the user u1 holds the right to the program.
+// Drive C is a folder of the run's own, the report templates stand in Report/ beside the
+// program's folder, and a report goes to reportPdf instead of a preview; a dialog that opens
+// ends the test at once.
 class ScreenHarness {
 public:
     // The engine must be at hand (for PostgreSQL a test server in RV40613_TEST_PG).
@@ -31,6 +34,11 @@ public:
     SuiteFixture fixture;
     seam::RecordingBackend recorder;
     QString programFolder;
+    QString driveC;    // the native folder of drive C
+    QString reportPdf; // where a report is written
+
+private:
+    std::unique_ptr<QObject> dialogGuard_;
 };
 
 template <typename T> T *Control(QObject *window, const char *name) {
