@@ -13,6 +13,7 @@
 #include "query_screen/screen_clock.h"
 #include "report_output/print_work_table.h"
 #include "report_output/report_printing.h"
+#include "report_output/spreadsheet_exports.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -420,10 +421,17 @@ void frmRV40613_1::mnuPrint_Click() {
     PrintResultGrid(*this);
 }
 
-// The two spreadsheet exports and the help document come with the report output.
-void frmRV40613_1::ExportSummaryToExcel() {}
-void frmRV40613_1::ExportDetailToExcel() {}
+// The help document comes with the report output.
 void frmRV40613_1::OpenHelpDocument() {}
+
+// The two exports of the toolbar; the cell-by-cell one is reached by no command.
+void frmRV40613_1::ExportSummaryToExcel() {
+    ::ExportSummaryToExcel(*this);
+}
+
+void frmRV40613_1::ExportDetailToExcel() {
+    ::ExportDetailToExcel(*this);
+}
 
 void frmRV40613_1::PlaceholderProc() {}
 
