@@ -15,6 +15,7 @@
 #include "report_output/help_document.h"
 #include "report_output/print_work_table.h"
 #include "report_output/report_printing.h"
+#include "report_output/spreadsheet_exports.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -422,12 +423,17 @@ void frmRV40613_1::mnuPrint_Click() {
     PrintResultGrid(*this);
 }
 
-// The two spreadsheet exports come with the report output.
-void frmRV40613_1::ExportSummaryToExcel() {}
-void frmRV40613_1::ExportDetailToExcel() {}
-
 void frmRV40613_1::OpenHelpDocument() {
     ShowHelpDocument(*this);
+}
+
+// The two exports of the toolbar; the cell-by-cell one is reached by no command.
+void frmRV40613_1::ExportSummaryToExcel() {
+    ::ExportSummaryToExcel(*this);
+}
+
+void frmRV40613_1::ExportDetailToExcel() {
+    ::ExportDetailToExcel(*this);
 }
 
 void frmRV40613_1::PlaceholderProc() {}

@@ -7,6 +7,7 @@
 #include "platform/db_client/db_connection.h"
 #include "platform/remote/remote_object.h"
 #include "platform/remote/row_set_wire.h"
+#include "tests/support/scratch_postgres.h"
 #include "tests/support/service_process.h"
 #include "tools/sample_db/sample_generator.h"
 #include "tools/sample_db/suite_schema.h"
@@ -124,7 +125,8 @@ void Measure(const Engine &engine, const QString &folder) {
     }
     ServiceProcess service;
     QString error;
-    if (!service.Start(engine.connectionText, keyFile, {}, &error))
+    if (!service.Start(ServiceProcess::ReaderConnectionText(engine.connectionText), keyFile, {},
+                       &error))
         Fail(error);
     Reading remote;
     const QString address = service.Address();
@@ -177,52 +179,26 @@ void BenchSqlite(const QString &folder) {
     Measure(engine, folder);
 }
 
-QSqlDatabase OpenPostgres(const ConnectionSettings &server, const QString &database,
-                          const QString &name) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
-    db.setHostName(server.server);
-    db.setPort(server.port);
-    db.setDatabaseName(database);
-    db.setUserName(server.userId);
-    db.setPassword(server.password);
-    if (!db.open())
-        Fail(db.lastError().text());
-    return db;
-}
-
-void RunOnAdmin(const ConnectionSettings &server, const QString &sql) {
-    {
-        QSqlDatabase admin = OpenPostgres(server, server.database, u"bench_admin"_s);
-        QSqlQuery query(admin);
-        if (!query.exec(sql))
-            Fail(query.lastError().text());
-    }
-    QSqlDatabase::removeDatabase(u"bench_admin"_s);
-}
-
 void BenchPostgres(const QString &serverText, const QString &folder) {
-    const ConnectionSettings server = ParseConnectionText(serverText);
-    const QString database = u"rvbench_%1"_s.arg(QCoreApplication::applicationPid());
-    RunOnAdmin(server, u"CREATE DATABASE "_s + database);
+    const ScratchPostgres scratch(serverText,
+                                  u"rvbench_%1"_s.arg(QCoreApplication::applicationPid()));
     {
-        QSqlDatabase db = OpenPostgres(server, database, u"bench_make"_s);
+        QSqlDatabase db = scratch.open(u"bench_make"_s);
         Generate(db);
         QSqlQuery(db).exec(u"ANALYZE RVT08"_s);
     }
     QSqlDatabase::removeDatabase(u"bench_make"_s);
+    const ConnectionSettings &server = scratch.server();
     Engine engine;
     engine.name = u"PostgreSQL"_s;
-    engine.connectionText =
-        u"Provider=PostgreSQL;Server=%1;Port=%2;Database=%3;User ID=%4;Password=%5"_s.arg(
-            server.server, QString::number(server.port), database, server.userId, server.password);
+    engine.connectionText = scratch.connectionText();
     engine.client = u"psql"_s;
     engine.clientArgs = {u"-X"_s, u"-q"_s,       u"-A"_s, u"-t"_s,
                          u"-h"_s, server.server, u"-p"_s, QString::number(server.port),
-                         u"-U"_s, server.userId, u"-d"_s, database,
+                         u"-U"_s, server.userId, u"-d"_s, scratch.name(),
                          u"-c"_s, kStatement};
     engine.clientEnvironment.insert(u"PGPASSWORD"_s, server.password);
     Measure(engine, folder);
-    RunOnAdmin(server, u"DROP DATABASE IF EXISTS "_s + database + u" WITH (FORCE)"_s);
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 #include "report_output/print_work_table.h"
 #include "report_output/report_host.h"
 #include "report_output/report_printing.h"
-#include "tests/support/recording_seams.h"
+#include "tests/support/bench_measures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,17 +41,6 @@ constexpr int kRepeats = 3;
 constexpr int kRows = 32767;
 const QString kMonthStart = u"113/01"_s;
 const QString kMonthEnd = u"113/12"_s;
-
-long StatusKiB(const char *field) {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
 
 // What printing needs of a window, without one: a grid, the grouping, the month range.
 class BenchHost : public ReportHost {

@@ -12,7 +12,7 @@
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/system/native_paths.h"
 #include "query_screen/program_start.h"
-#include "tests/support/recording_seams.h"
+#include "tests/support/bench_measures.h"
 #include "tools/sample_db/sample_generator.h"
 #include "tools/sample_db/suite_schema.h"
 
@@ -41,17 +41,6 @@ const QString kBranch = u"B1"_s;
 // A clerk of the sample who holds the right to the program.
 const QString kCommandLine = u"clerk1 x B1 本校"_s;
 
-long StatusKiB(const char *field) {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // The sample at a scale, laid around a fixed day so that every run holds the same rows.
 void WriteSample(const QString &file, int scale) {
     {
@@ -73,14 +62,6 @@ template <typename T> T *Control(QObject *window, const char *name) {
     if (!control)
         qFatal("no control %s", name);
     return control;
-}
-
-void FailOnMessages(const seam::RecordingBackend &recorder, const char *when) {
-    if (recorder.shown.isEmpty() && !recorder.ended)
-        return;
-    const QString text =
-        recorder.shown.isEmpty() ? u"the program ended"_s : recorder.shown.constLast().text;
-    qFatal("%s: %s", when, qPrintable(text));
 }
 
 std::unique_ptr<frmRV40613_1> StartOn(const QString &file, const QString &programFolder) {

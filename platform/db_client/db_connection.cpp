@@ -12,7 +12,6 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -61,11 +60,13 @@ struct DbConnection::Impl {
     }
 
     void OpenSqlite(const ConnectionSettings &settings, const QString &baseFolder, bool readOnly);
-    void OpenPostgres(const ConnectionSettings &settings);
+    void OpenPostgres(const ConnectionSettings &settings, const Options &options);
+    void CheckPostgresSession();
+    void RunPostgres(const char *command);
+    StaticRead ReadInReadOnlyTransaction(const QString &sql, const ResultLimits &limits);
     void ApplySessionOptions(const Options &options);
     void InstallSqliteTimeLimit();
-    void RunSessionStatement(const QString &sql);
-    StaticRead Read(const QString &sql);
+    StaticRead Read(const QString &sql, const ResultLimits &limits);
     static int InterruptWhenLate(void *context);
 };
 
@@ -85,17 +86,39 @@ Handle *DriverHandle(const QSqlDatabase &db, const char *typeName, const char *o
 
 // SQLite and PostgreSQL are read through their own client libraries on the handle Qt opened:
 // Qt's per-row and per-value work costs several times the database's own time on large results.
-StaticRead DbConnection::Impl::Read(const QString &sql) {
+StaticRead DbConnection::Impl::Read(const QString &sql, const ResultLimits &limits) {
     if (sql.isEmpty())
         return StaticRead::Failure(QString());
     if (kind == ConnectionSettings::Kind::SQLite) {
         if (sqlite3 *sqlite = DriverHandle<sqlite3>(db, "sqlite3*"))
-            return ReadSqliteStatic(sqlite, sql);
+            return ReadSqliteStatic(sqlite, sql, limits);
     } else if (kind == ConnectionSettings::Kind::PostgreSQL) {
         if (pg_conn *postgres = DriverHandle<pg_conn>(db, "pg_conn*", "PGconn*"))
-            return ReadPostgresStatic(postgres, sql);
+            return ReadPostgresStatic(postgres, sql, limits);
     }
-    return ReadGenericStatic(db, sql);
+    return ReadGenericStatic(db, sql, limits);
+}
+
+void DbConnection::Impl::RunPostgres(const char *command) {
+    pg_conn *postgres = DriverHandle<pg_conn>(db, "pg_conn*", "PGconn*");
+    QString error = u"no PostgreSQL handle"_s;
+    if (!postgres || !RunPostgresCommand(postgres, command, &error))
+        throw DbError(
+            u"資料庫連線無法執行 %1：%2"_s.arg(QString::fromLatin1(command), Scrubbed(error)));
+}
+
+// The statement's own transaction, opened read-only and always rolled back, so that nothing it
+// does outlasts it; then the session goes back to the state it was opened in (settings, locks,
+// anything a function left behind).
+StaticRead DbConnection::Impl::ReadInReadOnlyTransaction(const QString &sql,
+                                                         const ResultLimits &limits) {
+    if (kind != ConnectionSettings::Kind::PostgreSQL)
+        return Read(sql, limits); // SQLite files are opened read-only
+    RunPostgres("BEGIN TRANSACTION READ ONLY");
+    StaticRead read = Read(sql, limits);
+    RunPostgres("ROLLBACK");
+    RunPostgres("DISCARD ALL");
+    return read;
 }
 
 int DbConnection::Impl::InterruptWhenLate(void *context) {
@@ -122,29 +145,38 @@ void DbConnection::Impl::OpenSqlite(const ConnectionSettings &settings, const QS
         db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
 }
 
-void DbConnection::Impl::OpenPostgres(const ConnectionSettings &settings) {
+// The session's settings go with the connection request, so they are the session's defaults:
+// a reset returns to them, and no statement runs before they hold. Literals are read with
+// standard_conforming_strings on, the only setting under which doubling quotes is enough.
+void DbConnection::Impl::OpenPostgres(const ConnectionSettings &settings, const Options &options) {
     db.setHostName(settings.server);
     if (settings.port > 0)
         db.setPort(settings.port);
     db.setDatabaseName(settings.database);
     db.setUserName(settings.userId);
     db.setPassword(settings.password);
+    QString session = u"-c standard_conforming_strings=on -c datestyle=ISO"_s;
+    if (options.readOnly)
+        session += u" -c default_transaction_read_only=on"_s;
+    if (options.statementTimeoutMs > 0)
+        session += u" -c statement_timeout=%1"_s.arg(options.statementTimeoutMs);
+    db.setConnectOptions(u"client_encoding=UTF8;options='%1'"_s.arg(session));
 }
 
-void DbConnection::Impl::RunSessionStatement(const QString &sql) {
-    QSqlQuery query(db);
-    if (!query.exec(sql))
+void DbConnection::Impl::CheckPostgresSession() {
+    pg_conn *postgres = DriverHandle<pg_conn>(db, "pg_conn*", "PGconn*");
+    if (!postgres)
+        return; // read through Qt's driver, which escapes by the server's own setting
+    if (PostgresSetting(postgres, "standard_conforming_strings") != u"on"_s)
         throw DbError(
-            u"無法設定資料庫連線（%1）：%2"_s.arg(maskedText, Scrubbed(query.lastError().text())));
+            u"資料庫連線（%1）沒有開啟 standard_conforming_strings，不能安全地查詢。"_s.arg(
+                maskedText));
 }
 
 void DbConnection::Impl::ApplySessionOptions(const Options &options) {
     timeoutMs = options.statementTimeoutMs;
     if (kind == ConnectionSettings::Kind::PostgreSQL) {
-        if (options.readOnly)
-            RunSessionStatement(u"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"_s);
-        if (timeoutMs > 0)
-            RunSessionStatement(u"SET statement_timeout = %1"_s.arg(timeoutMs));
+        CheckPostgresSession(); // the rest went with the connection request
     } else if (kind == ConnectionSettings::Kind::SQLite && timeoutMs > 0) {
         InstallSqliteTimeLimit();
     }
@@ -183,7 +215,7 @@ void DbConnection::Open(const QString &connectionText, const QString &baseFolder
             d.OpenSqlite(settings, baseFolder, options.readOnly);
             break;
         case ConnectionSettings::Kind::PostgreSQL:
-            d.OpenPostgres(settings);
+            d.OpenPostgres(settings, options);
             break;
         case ConnectionSettings::Kind::Odbc:
             d.db.setDatabaseName(settings.odbcText);
@@ -215,7 +247,18 @@ void DbConnection::Close() {
     d.name.clear();
 }
 
-std::unique_ptr<StaticRowSet> DbConnection::OpenStatic(const QString &sql) {
+std::unique_ptr<StaticRowSet> DbConnection::OpenStatic(const QString &sql,
+                                                       const ResultLimits &limits) {
+    return run(sql, limits, false);
+}
+
+std::unique_ptr<StaticRowSet>
+DbConnection::OpenStaticInReadOnlyTransaction(const QString &sql, const ResultLimits &limits) {
+    return run(sql, limits, true);
+}
+
+std::unique_ptr<StaticRowSet> DbConnection::run(const QString &sql, const ResultLimits &limits,
+                                                bool ownTransaction) {
     Impl &d = *impl_;
     if (!IsOpen())
         throw DbError(u"資料庫連線沒有開啟。"_s);
@@ -228,7 +271,11 @@ std::unique_ptr<StaticRowSet> DbConnection::OpenStatic(const QString &sql) {
         ~StopClock() { d.clockRunning = false; }
     } stopClock{d};
 
-    StaticRead read = d.Read(sql);
+    StaticRead read =
+        ownTransaction ? d.ReadInReadOnlyTransaction(sql, limits) : d.Read(sql, limits);
+    if (read.tooLarge)
+        throw DbError(u"查詢結果太大（超過 %1 列或 %2 MB 的上限），已中止；請縮小查詢範圍。"_s.arg(
+            QString::number(limits.maxRows), QString::number(limits.maxBytes >> 20)));
     if (read.failed) {
         if (d.interrupted)
             throw DbError(u"查詢超過時間限制（%1 毫秒）而中止。"_s.arg(d.timeoutMs));
@@ -236,6 +283,14 @@ std::unique_ptr<StaticRowSet> DbConnection::OpenStatic(const QString &sql) {
     }
     return std::make_unique<StaticRowSet>(read.columns, std::move(read.cells),
                                           std::move(read.held));
+}
+
+void DbConnection::PrepareForManyThreads() {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
+bool DbConnection::IsPostgreSQL() const {
+    return impl_->kind == ConnectionSettings::Kind::PostgreSQL;
 }
 
 QString DbConnection::ConcatOperator() const {

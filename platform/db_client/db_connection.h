@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db_client/static_read.h"
 #include "platform/db_client/static_row_set.h"
 
 #include <QString>
@@ -13,7 +14,8 @@
 //   anything else (DSN=..., Driver=...)                goes to ODBC unchanged
 // An unknown Provider, and a SQLite file that does not exist, are refused rather than guessed.
 // Failures throw DbError; no error text ever holds the password. Each instance has its own Qt
-// connection and belongs to the thread that opened it.
+// connection and belongs to the thread that opened it. PostgreSQL sessions always read literals
+// with standard_conforming_strings on, and run one statement per call.
 struct DbConnectionOptions {
     bool readOnly = false;      // refuse every write on this connection
     int statementTimeoutMs = 0; // 0: no limit; else a longer statement fails (not over ODBC)
@@ -33,14 +35,31 @@ public:
     bool IsOpen() const;
     void Close();
 
-    // Runs sql into a client-side static, read-only row set holding every row.
-    std::unique_ptr<StaticRowSet> OpenStatic(const QString &sql);
+    // Runs sql into a client-side static, read-only row set holding every row. A result past
+    // the limits stops being read and throws DbError.
+    std::unique_ptr<StaticRowSet> OpenStatic(const QString &sql,
+                                             const ResultLimits &limits = ResultLimits());
+    // As OpenStatic, for a statement from outside: on PostgreSQL inside a read-only transaction
+    // of its own that is rolled back, after which the session is reset to how it was opened.
+    // A failure of the transaction's own commands throws DbError; the connection should then be
+    // opened anew.
+    std::unique_ptr<StaticRowSet> OpenStaticInReadOnlyTransaction(const QString &sql,
+                                                                  const ResultLimits &limits);
+
+    bool IsPostgreSQL() const;
+
+    // For a program that keeps connections on many threads, before its first connection opens:
+    // SQLite then keeps no allocation count, which every connection would update under one lock.
+    static void PrepareForManyThreads();
 
     // The database's text concatenation operator: "||" (SQLite, PostgreSQL) or "+" (a suite
     // database reached through ODBC).
     QString ConcatOperator() const;
 
 private:
+    std::unique_ptr<StaticRowSet> run(const QString &sql, const ResultLimits &limits,
+                                      bool ownTransaction);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -34,7 +34,7 @@ QVariant NormalizedValue(QVariant value) {
 
 } // namespace
 
-StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql) {
+StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql, const ResultLimits &limits) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -44,10 +44,14 @@ StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql) {
     StaticRead read;
     read.columns = query.record().count();
     CellBuffer cells;
+    ResultMeter meter(limits);
     while (query.next()) {
-        for (int c = 0; c < read.columns; ++c)
+        for (int c = 0; c < read.columns; ++c) {
             cells.Append(query.isNull(c) ? StaticRowSet::Cell()
                                          : cells.Keep(NormalizedValue(query.value(c))));
+        }
+        if (!meter.AddRow(cells.Bytes()))
+            return StaticRead::TooLarge();
     }
     if (query.lastError().isValid())
         return StaticRead::Failure(query.lastError().text());

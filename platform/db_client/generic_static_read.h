@@ -5,4 +5,5 @@
 class QSqlDatabase;
 
 // Reads one statement through Qt SQL's generic query: the road for ODBC.
-StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql);
+StaticRead ReadGenericStatic(QSqlDatabase &db, const QString &sql,
+                             const ResultLimits &limits = ResultLimits());

@@ -195,12 +195,24 @@ struct FinishAtEnd {
     }
 };
 
+// Stops a statement whose result is not wanted any more, so its rows need not be read to the end.
+void CancelStatement(PGconn *connection) {
+    if (PGcancel *cancel = PQgetCancel(connection)) {
+        char why[256];
+        PQcancel(cancel, why, int(sizeof why));
+        PQfreeCancel(cancel);
+    }
+}
+
 } // namespace
 
-StaticRead ReadPostgresStatic(PGconn *connection, const QString &sql) {
+StaticRead ReadPostgresStatic(PGconn *connection, const QString &sql, const ResultLimits &limits) {
     const bool utf8 = qstrcmp(pg_encoding_to_char(PQclientEncoding(connection)), "UTF8") == 0;
     DiscardResults(connection);
-    if (!PQsendQuery(connection, (utf8 ? sql.toUtf8() : sql.toLocal8Bit()).constData()))
+    // The extended protocol runs exactly one statement: a text holding more is refused whole by
+    // the server, where a simple query would run each of them.
+    if (!PQsendQueryParams(connection, (utf8 ? sql.toUtf8() : sql.toLocal8Bit()).constData(), 0,
+                           nullptr, nullptr, nullptr, nullptr, 0))
         return StaticRead::Failure(ErrorText(connection, nullptr, utf8, u"Unable to send query"_s));
     // Row by row: memory holds the values once, never the whole result twice.
     PQsetSingleRowMode(connection);
@@ -219,8 +231,13 @@ StaticRead ReadPostgresStatic(PGconn *connection, const QString &sql) {
     read.columns = PQnfields(current.result);
     RowReader rows(current.result, utf8);
     CellBuffer cells;
+    ResultMeter meter(limits);
     for (ExecStatusType next = status; next == PGRES_SINGLE_TUPLE;) {
         rows.Append(current.result, cells);
+        if (!meter.AddRow(cells.Bytes())) {
+            CancelStatement(connection);
+            return StaticRead::TooLarge();
+        }
         PQclear(current.result);
         current.result = PQgetResult(connection);
         if (!current.result)
@@ -233,4 +250,19 @@ StaticRead ReadPostgresStatic(PGconn *connection, const QString &sql) {
     }
     cells.TakeInto(read);
     return read;
+}
+
+bool RunPostgresCommand(PGconn *connection, const char *command, QString *error) {
+    const bool utf8 = qstrcmp(pg_encoding_to_char(PQclientEncoding(connection)), "UTF8") == 0;
+    DiscardResults(connection);
+    FinishAtEnd current{connection};
+    current.result = PQexec(connection, command);
+    if (PQresultStatus(current.result) == PGRES_COMMAND_OK)
+        return true;
+    *error = ErrorText(connection, current.result, utf8, QString::fromLatin1(command));
+    return false;
+}
+
+QString PostgresSetting(PGconn *connection, const char *name) {
+    return QString::fromUtf8(PQparameterStatus(connection, name));
 }

@@ -85,7 +85,7 @@ Cell MakeCell(sqlite3_stmt *statement, int column, RepeatMemo &memo, CellBuffer 
 
 } // namespace
 
-StaticRead ReadSqliteStatic(sqlite3 *db, const QString &sql) {
+StaticRead ReadSqliteStatic(sqlite3 *db, const QString &sql, const ResultLimits &limits) {
     FinalizeAtEnd prepared;
     const void *tail = nullptr;
     const int size = int((sql.size() + 1) * qsizetype(sizeof(QChar)));
@@ -104,11 +104,14 @@ StaticRead ReadSqliteStatic(sqlite3 *db, const QString &sql) {
     read.columns = sqlite3_column_count(statement);
     std::vector<RepeatMemo> memos(size_t(read.columns));
     CellBuffer cells;
+    ResultMeter meter(limits);
     for (;;) {
         const int step = sqlite3_step(statement);
         if (step == SQLITE_ROW) {
             for (int c = 0; c < read.columns; ++c)
                 cells.Append(MakeCell(statement, c, memos[size_t(c)], cells));
+            if (!meter.AddRow(cells.Bytes()))
+                return StaticRead::TooLarge();
         } else if (step == SQLITE_DONE) {
             cells.TakeInto(read);
             return read;

@@ -55,18 +55,28 @@ QString ClassText(const QString &branchLiteral, const QString &concat) {
            branchLiteral + u" AND RVM02.CLASS_KEY = RVT08.CLASS_NO)"_s;
 }
 
-QString StudentName(const QString &branchLiteral) {
+} // namespace
+
+QString LastPaymentDateSubselect(const QString &branchLiteral) {
+    return u"(SELECT MAX(RVT09.PAY_DATE) FROM RVT09 WHERE "_s +
+           PaymentGroupCondition(u"RVT09"_s, branchLiteral) + u')';
+}
+
+QString PaidAmountSubselect(const QString &branchLiteral) {
+    return u"(SELECT SUM(RVM05.PAY_AMT) FROM RVM05 WHERE "_s +
+           PaymentGroupCondition(u"RVM05"_s, branchLiteral) + u')';
+}
+
+QString StudentNameSubselect(const QString &branchLiteral) {
     return u"(SELECT RVM01.NAME_CHI FROM RVM01 WHERE RVM01.BRANCH = "_s + branchLiteral +
            u" AND RVM01.STUD_NO = RVT08.STUD_NO)"_s;
 }
 
-QString GroupKeys(ReportKind kind) {
+QString ReceivablesGroupKeys(ReportKind kind) {
     return kind == ReportByClass
                ? u"RVT08.BRANCH, RVT08.CLASS_NO, RVT08.FEE_YM, RVT08.STUD_NO, RVT08.FEE_WAY"_s
                : u"RVT08.BRANCH, RVT08.STUD_NO, RVT08.FEE_YM, RVT08.CLASS_NO, RVT08.FEE_WAY"_s;
 }
-
-} // namespace
 
 QString ReceivablesFilter(const QueryCriteria &criteria, const QString &branch) {
     QString filter = u"RVT08.BRANCH = "_s + SqlLiteral(branch);
@@ -87,17 +97,15 @@ QString ReceivablesStatement(const QueryCriteria &criteria, ReportKind kind, con
                              const QString &concatOperator) {
     const QString branchLiteral = SqlLiteral(branch);
     const QString classText = ClassText(branchLiteral, concatOperator);
-    const QString studentName = StudentName(branchLiteral);
+    const QString studentName = StudentNameSubselect(branchLiteral);
     const bool byClass = kind == ReportByClass;
     QString sql = u"SELECT RVT08.CLASS_NO, "_s + (byClass ? classText : studentName) +
                   u", RVT08.FEE_YM, RVT08.STUD_NO, "_s + (byClass ? studentName : classText) +
                   u", RVT08.FEE_WAY, SUM(RVT08.FEE_AMT), SUM(RVT08.DISC_AMT), 0"_s;
-    sql += u", (SELECT MAX(RVT09.PAY_DATE) FROM RVT09 WHERE "_s +
-           PaymentGroupCondition(u"RVT09"_s, branchLiteral) + u')';
-    sql += u", (SELECT SUM(RVM05.PAY_AMT) FROM RVM05 WHERE "_s +
-           PaymentGroupCondition(u"RVM05"_s, branchLiteral) + u')';
+    sql += u", "_s + LastPaymentDateSubselect(branchLiteral);
+    sql += u", "_s + PaidAmountSubselect(branchLiteral);
     sql += u", 0 FROM RVT08 WHERE "_s + ReceivablesFilter(criteria, branch);
-    const QString keys = GroupKeys(kind);
+    const QString keys = ReceivablesGroupKeys(kind);
     sql += u" GROUP BY "_s + keys + u" ORDER BY "_s + keys;
     return sql;
 }

@@ -23,3 +23,14 @@ QString ReceivablesFilter(const QueryCriteria &criteria, const QString &branch);
 // database's text concatenation operator ("||" or "+").
 QString ReceivablesStatement(const QueryCriteria &criteria, ReportKind kind, const QString &branch,
                              const QString &concatOperator);
+
+// Pieces of the receivables statements that the exports' statements share. branchLiteral is the
+// branch code as a quoted literal.
+// The last payment date (greatest RVT09.PAY_DATE) and the amount paid (sum of RVM05.PAY_AMT) of
+// the fee line's group: the launch branch and the group's other four keys; Null without payment.
+QString LastPaymentDateSubselect(const QString &branchLiteral);
+QString PaidAmountSubselect(const QString &branchLiteral);
+// The student's Chinese name, a scalar sub-select on RVM01.
+QString StudentNameSubselect(const QString &branchLiteral);
+// The grouping's five keys, in their order.
+QString ReceivablesGroupKeys(ReportKind kind);

@@ -4,9 +4,17 @@
 #include "platform/system/code_page.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,6 +56,80 @@ int ClosedPort() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort(); // closed again when server goes
+}
+
+int ConnectFrom(const char *from, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(quint16(port));
+    inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr *>(&server), sizeof server) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseSocket(int socket) {
+    if (socket >= 0)
+        ::close(socket);
+}
+
+bool ClosedByServer(int socket, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[4096];
+    while (clock.elapsed() < timeoutMs) {
+        pollfd wait{socket, POLLIN, 0};
+        if (::poll(&wait, 1, 50) <= 0)
+            continue;
+        const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return true;
+    }
+    return false;
+}
+
+RawAnswer SendRaw(int port, const QByteArray &bytes, int timeoutMs) {
+    RawAnswer answer;
+    const int fd = ConnectFrom("127.0.0.1", port);
+    if (fd < 0)
+        return answer;
+    ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[65536];
+    while (clock.elapsed() < timeoutMs) {
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, 50) <= 0)
+            continue;
+        const ssize_t size = ::recv(fd, buffer, sizeof buffer, 0);
+        if (size <= 0) {
+            answer.closed = true;
+            break;
+        }
+        got.append(buffer, qsizetype(size));
+    }
+    ::close(fd);
+    const qsizetype headerEnd = got.indexOf("\r\n\r\n");
+    const QList<QByteArray> statusLine = got.left(got.indexOf("\r\n")).split(' ');
+    if (statusLine.size() >= 2 && statusLine.first().startsWith("HTTP/"))
+        answer.status = statusLine.at(1).toInt();
+    if (headerEnd >= 0)
+        answer.body = got.mid(headerEnd + 4);
+    return answer;
+}
+
+int PortOf(const QString &address) {
+    return QUrl(address).port();
 }
 
 } // namespace remotetest

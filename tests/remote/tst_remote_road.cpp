@@ -33,7 +33,8 @@ struct RemoteSuite {
         remotetest::WriteKeyFile(serviceKey, kServiceKey, serviceExtra);
         remotetest::WriteKeyFile(root.filePath(u"Report/Enc.rpt"_s), programKey, programExtra);
         QString error;
-        if (!service.Start(fixture.connectionText(), serviceKey, {}, &error)) {
+        if (!service.Start(ServiceProcess::ReaderConnectionText(fixture.connectionText()),
+                           serviceKey, {}, &error)) {
             qWarning("%s", qPrintable(error));
             return false;
         }

@@ -1,6 +1,7 @@
 #include "platform/db_client/db_error.h"
 #include "platform/remote/remote_object.h"
 #include "tests/remote/remote_test_support.h"
+#include "tests/remote/served_suite.h"
 #include "tests/support/service_process.h"
 #include "tests/support/suite_fixture.h"
 
@@ -16,12 +17,13 @@
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
+using remotetest::ErrorOf;
+using remotetest::kClass;
+using remotetest::kKey;
+using remotetest::ServedSuite;
 using remotetest::Signed;
 
 namespace {
-
-const QString kClass = u"QEL_v04.clsQEL_v04"_s;
-const QString kKey = u"K3y-of-the-school!#"_s;
 
 // Sets an environment variable for one scope.
 class ScopedEnv {
@@ -40,54 +42,6 @@ private:
     const char *name_;
     QByteArray old_;
 };
-
-// A fixture database with a few fee lines, a service on it and the address to reach it.
-struct ServedSuite {
-    explicit ServedSuite(SuiteFixture::Engine engine) : fixture(engine) {}
-
-    bool start(const QStringList &options = {}, const QString &extraArg = QString()) {
-        if (!fixture.isReady())
-            return false;
-        keyFile = QDir(fixture.folder()).filePath(u"Enc.rpt"_s);
-        remotetest::WriteKeyFile(keyFile, kKey, extraArg);
-        extra = extraArg;
-        QString error;
-        if (!service.Start(fixture.connectionText(), keyFile, options, &error)) {
-            qWarning("%s", qPrintable(error));
-            return false;
-        }
-        return true;
-    }
-
-    std::unique_ptr<ResultSet> query(const QString &sql) {
-        QString text = Signed(sql, kKey);
-        auto object = RemoteObject::Create(kClass, service.Address());
-        return extra.isEmpty() ? object->Qry_Data(text) : object->Qry_Data(text, extra);
-    }
-
-    SuiteFixture fixture;
-    ServiceProcess service;
-    QString keyFile;
-    QString extra; // the key file's second line
-};
-
-void AddFeeLines(SuiteFixture &fixture) {
-    fixture.exec({
-        u"INSERT INTO RVT08 VALUES ('B1', '甲班', 'S001', '202401', '1', 'F1', 1200, 100)"_s,
-        u"INSERT INTO RVT08 VALUES ('B1', '甲班', 'S002', '202401', NULL, 'F1', 800.5, NULL)"_s,
-        u"INSERT INTO RVT08 VALUES ('B1', '乙班', 'S003', '202402', '2', NULL, 0, 0)"_s,
-        u"INSERT INTO RVT08 VALUES ('B2', '丙班', 'S900', '202402', '2', 'F1', 5, 5)"_s,
-    });
-}
-
-QString ErrorOf(const std::function<void()> &call) {
-    try {
-        call();
-    } catch (const DbError &error) {
-        return error.text();
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -127,7 +81,7 @@ private slots:
             QSKIP(qPrintable(suite.fixture.reason()));
         if (secure && !haveCert_)
             QSKIP("no openssl to make a certificate");
-        AddFeeLines(suite.fixture);
+        remotetest::AddFeeLines(suite.fixture);
         ScopedEnv ca("RV40613_REMOTE_CA", secure ? cert_.certFile : QString());
         QVERIFY(suite.start(secure ? httpsOptions() : QStringList()));
         QCOMPARE(suite.service.Address().startsWith(secure ? u"https://"_s : u"http://"_s), true);
@@ -187,7 +141,7 @@ private slots:
         QFETCH(QString, sentExtra);
         QFETCH(QString, expected);
         ServedSuite suite{SuiteFixture::Engine::SQLite};
-        AddFeeLines(suite.fixture);
+        remotetest::AddFeeLines(suite.fixture);
         QVERIFY(suite.start({}, keyExtra));
         if (text.startsWith(u'@'))
             text = Signed(text.mid(1), kKey);
@@ -205,7 +159,7 @@ private slots:
 
     void extraArgumentAccepted() {
         ServedSuite suite{SuiteFixture::Engine::SQLite};
-        AddFeeLines(suite.fixture);
+        remotetest::AddFeeLines(suite.fixture);
         QVERIFY(suite.start({}, u"ARG-2"_s));
         QString text = Signed(u"select STUD_NO from RVT08 where BRANCH = 'B2'"_s, kKey);
         QString extra = u"ARG-2"_s;
@@ -217,7 +171,7 @@ private slots:
     // The log says what happened to each request and never holds the key or a signature.
     void logsOneLinePerRequest() {
         ServedSuite suite{SuiteFixture::Engine::SQLite};
-        AddFeeLines(suite.fixture);
+        remotetest::AddFeeLines(suite.fixture);
         QVERIFY(suite.start());
         const QString sql = u"select STUD_NO from RVT08"_s;
         suite.query(sql);
@@ -242,7 +196,7 @@ private slots:
     // Several programs at once, each request on its own database connection.
     void servesConcurrentClients() {
         ServedSuite suite{SuiteFixture::Engine::SQLite};
-        AddFeeLines(suite.fixture);
+        remotetest::AddFeeLines(suite.fixture);
         QVERIFY(suite.start());
         const QString address = suite.service.Address();
         std::atomic<int> good{0};

@@ -23,6 +23,15 @@ private slots:
         QTest::newRow("word holding into")
             << u"select INTO_DATE, x from t"_s << u"select INTO_DATE, x from t"_s;
         QTest::newRow("chinese text") << u"select '王;小明'"_s << u"select '王;小明'"_s;
+        QTest::newRow("escape text without quotes")
+            << u"select E'a\\tb;' from t"_s << u"select E'a\\tb;' from t"_s;
+        QTest::newRow("unicode text") << u"select U&'d\\0061t;'"_s << u"select U&'d\\0061t;'"_s;
+        QTest::newRow("function name inside a text")
+            << u"select * from t where A = 'pg_notify(1)'"_s
+            << u"select * from t where A = 'pg_notify(1)'"_s;
+        QTest::newRow("ordinary functions")
+            << u"select Count(*), SUM(FEE_AMT), MAX(PAY_DATE) from RVT08"_s
+            << u"select Count(*), SUM(FEE_AMT), MAX(PAY_DATE) from RVT08"_s;
     }
     void passes() {
         QFETCH(QString, sql);
@@ -53,6 +62,28 @@ private slots:
         // Brackets quote names in some dialects and index arrays in others.
         QTest::newRow("bracket name") << u"select [x'] ;delete from t;']"_s;
         QTest::newRow("array index") << u"select a[1];delete from t;--]"_s;
+        // PostgreSQL mixes plain and escape texts in one statement: read under one rule at a
+        // time, this script looks like one SELECT.
+        QTest::newRow("mixed quoting script")
+            << u"select E'\\'' , '\\' ; commit; begin read write; create table t(x text);"
+               " insert into t values ('x'); commit ; select E'\\''"_s;
+        QTest::newRow("escape text continued on the next line")
+            << u"select E'a'\n'\\'' ; delete from t; select '\\''"_s;
+        QTest::newRow("number then escape text") << u"select 1E'\\'' , '\\' ; delete from t; --'"_s;
+        QTest::newRow("nested comment") << u"select 1 /* /* */ ; delete from t; */"_s;
+        QTest::newRow("tagged dollar quote") << u"select $x$'$x$; delete from t; --'"_s;
+        QTest::newRow("unicode name") << u"select U&\"pg\\005fnotify\"('a', 'b')"_s;
+        QTest::newRow("commit inside") << u"select 1; commit; begin read write"_s;
+        QTest::newRow("terminate backend") << u"select pg_terminate_backend(pid) from x"_s;
+        QTest::newRow("advisory lock") << u"select PG_ADVISORY_LOCK(1)"_s;
+        QTest::newRow("notify qualified") << u"select pg_catalog.pg_notify('c', 'x')"_s;
+        QTest::newRow("read file quoted") << u"select \"pg_read_file\"('/etc/passwd')"_s;
+        QTest::newRow("large object import") << u"select lo_import('/etc/passwd')"_s;
+        QTest::newRow("other server") << u"select dblink_exec('host=x', 'drop table t')"_s;
+        QTest::newRow("setting")
+            << u"select set_config('standard_conforming_strings', 'off', false)"_s;
+        QTest::newRow("query text of its own")
+            << u"select query_to_xml('delete from t', true, true, '')"_s;
     }
     void refuses() {
         QFETCH(QString, sql);

@@ -41,6 +41,8 @@ void CopyReportTemplates(const QString &reportFolder) {
 } // namespace
 
 ScreenHarness::ScreenHarness(SuiteFixture::Engine engine) : fixture(engine) {
+    if (!fixture.isReady())
+        return; // the caller skips: fixture.reason() says why
     programFolder = fixture.folder() + u"/RV40613_1"_s;
     QDir().mkpath(programFolder);
     paths::SetProgramFolder(programFolder);

@@ -17,7 +17,8 @@
 // ends the test at once.
 class ScreenHarness {
 public:
-    // The engine must be at hand (for PostgreSQL a test server in RV40613_TEST_PG).
+    // For PostgreSQL a test server in RV40613_TEST_PG; without one nothing is set up and
+    // fixture.isReady() tells.
     explicit ScreenHarness(SuiteFixture::Engine engine = SuiteFixture::Engine::SQLite);
     ~ScreenHarness();
 

@@ -1,6 +1,8 @@
 #include "tests/support/service_process.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -8,7 +10,27 @@ namespace {
 
 constexpr int kStartMs = 20000;
 
+// A "Name:   N kB" field of a process's /proc status.
+long StatusKiB(qint64 pid, const char *field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
 } // namespace
+
+long ServiceProcess::MemoryKiB() const {
+    return StatusKiB(process_.processId(), "VmRSS:");
+}
+
+long ServiceProcess::PeakMemoryKiB() const {
+    return StatusKiB(process_.processId(), "VmHWM:");
+}
 
 ServiceProcess::~ServiceProcess() {
     Stop();
@@ -18,11 +40,23 @@ QString ServiceProcess::DefaultProgram() {
     return QStringLiteral(RV_REMOTE_SERVICE_PROGRAM);
 }
 
+QString ServiceProcess::ReaderConnectionText(const QString &ownerText) {
+    if (!ownerText.contains(u"Provider=PostgreSQL"_s, Qt::CaseInsensitive))
+        return ownerText;
+    QString text = ownerText;
+    text.replace(QRegularExpression(u"User ID=[^;]*"_s, QRegularExpression::CaseInsensitiveOption),
+                 u"User ID=rvreader"_s);
+    text.replace(QRegularExpression(u"Password=[^;]*"_s, QRegularExpression::CaseInsensitiveOption),
+                 u"Password=rvreader"_s);
+    return text;
+}
+
 bool ServiceProcess::Start(const QString &connectionText, const QString &keyFile,
                            const QStringList &options, QString *error) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"RV40613_SERVICE_DB"_s, connectionText);
     process_.setProcessEnvironment(environment);
+    process_.setStandardErrorFile(logDir_.filePath(QStringLiteral("service.log")));
     process_.start(DefaultProgram(),
                    QStringList{u"--key-file"_s, keyFile, u"--port"_s, u"0"_s} + options);
     QDeadlineTimer deadline(kStartMs);
@@ -67,8 +101,8 @@ int ServiceProcess::RunToEnd(const QProcessEnvironment &environment, const QStri
 }
 
 QString ServiceProcess::Log() {
-    log_ += QString::fromUtf8(process_.readAllStandardError());
-    return log_;
+    QFile log(logDir_.filePath(QStringLiteral("service.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 void ServiceProcess::Stop() {
@@ -79,5 +113,4 @@ void ServiceProcess::Stop() {
         process_.kill();
         process_.waitForFinished();
     }
-    Log();
 }

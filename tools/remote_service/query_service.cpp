@@ -2,6 +2,7 @@
 
 #include "platform/db_client/db_connection.h"
 #include "platform/remote/row_set_wire.h"
+#include "tools/remote_service/role_check.h"
 #include "tools/remote_service/statement_guard.h"
 
 #include <condition_variable>
@@ -12,7 +13,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
 // Frees row sets on a thread of its own once they are encoded: freeing a large one takes a good
 // part of the time encoding it does, and the answer need not wait for it.
 class LaterFree {
@@ -87,50 +87,84 @@ bool SameText(QStringView a, QStringView b) {
     return diff == 0;
 }
 
-} // namespace
-
-QueryService::QueryService(const ServiceConfig &config)
-    : config_(config), key_(MakeSignKey(config.signKeyLine)) {
-    DbConnection connection;
-    connection.Open(config_.connectionText, config_.baseFolder, ReadOnly(config_));
-    concatOperator_ = connection.ConcatOperator();
-}
-
-QueryService::Answer QueryService::refuse(int status, const QString &text) const {
-    Answer answer;
+QueryService::Answer Refusal(int status, const QString &text) {
+    QueryService::Answer answer;
     answer.status = status;
     answer.body = text.toStdString();
     answer.note = text;
     return answer;
 }
 
-QueryService::Answer QueryService::QryData(const QStringList &arguments) const {
+} // namespace
+
+ServiceConnection::ServiceConnection(const ServiceConfig &config) : config_(config) {}
+
+ServiceConnection::~ServiceConnection() = default;
+
+DbConnection &ServiceConnection::Open() {
+    if (!db_) {
+        auto db = std::make_unique<DbConnection>();
+        db->Open(config_.connectionText, config_.baseFolder, ReadOnly(config_));
+        db_ = std::move(db);
+    }
+    return *db_;
+}
+
+void ServiceConnection::Drop() {
+    db_.reset();
+}
+
+QueryService::QueryService(const ServiceConfig &config)
+    : config_(config), key_(MakeSignKey(config.signKeyLine)) {
+    DbConnection connection;
+    connection.Open(config_.connectionText, config_.baseFolder, ReadOnly(config_));
+    const QString refusal = RoleRefusal(connection);
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
+    concatOperator_ = connection.ConcatOperator();
+}
+
+QueryService::Answer QueryService::QryData(const QStringList &arguments,
+                                           ServiceConnection &connection) const {
     if (arguments.isEmpty() || arguments.size() > 2)
-        return refuse(400, u"Qry_Data 需要一或兩個參數。"_s);
+        return Refusal(400, u"Qry_Data 需要一或兩個參數。"_s);
     const QString &signedSql = arguments.at(0);
     if (signedSql.size() < kSignatureLength ||
         !AllDigits(QStringView(signedSql).left(kSignatureLength)))
-        return refuse(403, u"查詢沒有簽章，遠端資料服務拒絕執行。"_s);
+        return Refusal(403, u"查詢沒有簽章，遠端資料服務拒絕執行。"_s);
     const QString sql = signedSql.mid(kSignatureLength);
     const std::optional<QString> expected = Signature(sql, key_);
     if (!expected || !SameText(*expected, QStringView(signedSql).left(kSignatureLength)))
-        return refuse(403, u"查詢的簽章不符，遠端資料服務拒絕執行。"_s);
+        return Refusal(403, u"查詢的簽章不符，遠端資料服務拒絕執行。"_s);
     if (!config_.expectedExtraArg.isEmpty() &&
         !SameText(arguments.value(1), config_.expectedExtraArg))
-        return refuse(403, u"查詢的附加參數不符，遠端資料服務拒絕執行。"_s);
+        return Refusal(403, u"查詢的附加參數不符，遠端資料服務拒絕執行。"_s);
     const SelectCheck check = CheckSingleSelect(sql);
     if (!check.passed())
-        return refuse(422, check.refusal);
+        return Refusal(422, check.refusal);
+
+    DbConnection *db = nullptr;
     try {
-        DbConnection connection;
-        connection.Open(config_.connectionText, config_.baseFolder, ReadOnly(config_));
-        std::unique_ptr<StaticRowSet> rows = connection.OpenStatic(check.statement);
+        db = &connection.Open();
+    } catch (const DbError &error) {
+        // Where the database is and who logs in stays in the log.
+        Answer answer = Refusal(503, u"無法開啟資料庫連線"_s);
+        answer.note = error.text();
+        return answer;
+    }
+    try {
+        ResultLimits limits;
+        limits.maxRows = config_.maxResultRows;
+        limits.maxBytes = config_.maxResultBytes;
+        std::unique_ptr<StaticRowSet> rows =
+            db->OpenStaticInReadOnlyTransaction(check.statement, limits);
         Answer answer;
         answer.body = remotewire::EncodeRowSet(*rows);
         answer.rows = rows->RecordCount();
         LaterFree::Instance().Free(std::move(rows));
         return answer;
     } catch (const DbError &error) {
-        return refuse(500, error.text());
+        connection.Drop(); // the next request starts from a fresh session
+        return Refusal(500, error.text());
     }
 }

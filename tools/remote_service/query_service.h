@@ -6,12 +6,34 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <string>
 
+class DbConnection;
+
+// One worker's database connection: opened read-only when first needed and kept for the next
+// requests, opened anew after a failure. Belongs to the thread that uses it.
+class ServiceConnection {
+public:
+    explicit ServiceConnection(const ServiceConfig &config);
+    ~ServiceConnection();
+    ServiceConnection(const ServiceConnection &) = delete;
+    ServiceConnection &operator=(const ServiceConnection &) = delete;
+
+    // Throws DbError with the details (never the password) when it does not open.
+    DbConnection &Open();
+    void Drop();
+
+private:
+    const ServiceConfig &config_;
+    std::unique_ptr<DbConnection> db_;
+};
+
 // What the business object QEL_v04.clsQEL_v04 does for one request, apart from HTTP: checks the
-// signature and the extra argument, checks that the statement is one SELECT, runs it on a
-// read-only connection of its own and encodes the whole result set. Safe to call from several
-// threads at once.
+// signature and the extra argument, checks that the statement is one SELECT, runs it on the
+// worker's connection in a read-only transaction of its own and encodes the whole result set,
+// refusing one past the result limits. Safe to call from several threads, each with its own
+// connection.
 class QueryService {
 public:
     struct Answer {
@@ -21,16 +43,15 @@ public:
         QString note;     // for the log: the refusal's reason, never a key or a signature
     };
 
-    // Opens the database once to check that it opens and to learn its concatenation operator.
-    // Throws DbError with the database's text when it does not open.
+    // Opens the database once to check that it opens, that its role may only read (on
+    // PostgreSQL: no superuser, no owner or writer of tables) and to learn its concatenation
+    // operator. Throws DbError with the reason otherwise.
     explicit QueryService(const ServiceConfig &config);
 
-    Answer QryData(const QStringList &arguments) const;
+    Answer QryData(const QStringList &arguments, ServiceConnection &connection) const;
     QString ConcatOperator() const { return concatOperator_; }
 
 private:
-    Answer refuse(int status, const QString &text) const;
-
     ServiceConfig config_;
     SignKey key_;
     QString concatOperator_;

@@ -8,21 +8,25 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool ReadPositive(const QCommandLineParser &parser, const QString &name, int minimum, int *value,
-                  QString *error) {
+template <typename Number>
+bool ReadPositive(const QCommandLineParser &parser, const QString &name, qint64 minimum,
+                  qint64 maximum, Number *value, QString *error) {
     if (!parser.isSet(name))
         return true;
     bool ok = false;
-    const int read = parser.value(name).toInt(&ok);
-    if (!ok || read < minimum) {
-        *error = u"--%1 的值 %2 無效。"_s.arg(name, parser.value(name));
+    const qint64 read = parser.value(name).toLongLong(&ok);
+    if (!ok || read < minimum || read > maximum) {
+        *error = u"--%1 的值 %2 無效（應在 %3 到 %4 之間）。"_s.arg(
+            name, parser.value(name), QString::number(minimum), QString::number(maximum));
         return false;
     }
-    *value = read;
+    *value = Number(read);
     return true;
 }
 
@@ -52,6 +56,12 @@ bool ReadConnectionText(const QCommandLineParser &parser, ServiceConfig *config,
 bool ReadServiceKeyFile(const QString &path, ServiceConfig *config, QString *error) {
     try {
         const KeyFileLines lines = ReadKeyFile(path);
+        // An empty key would sign with twenty spaces, which anyone can do.
+        if (lines.keyLine.trimmed().isEmpty()) {
+            *error = u"金鑰檔 %1 的第一行（簽章金鑰）是空的：請寫入這套系統的金鑰，"
+                     "與程式的 Report\\Enc.rpt 相同。"_s.arg(path);
+            return false;
+        }
         config->signKeyLine = lines.keyLine;
         config->expectedExtraArg = lines.extraArg;
         return true;
@@ -75,13 +85,23 @@ bool ReadServiceConfig(const QStringList &arguments, ServiceConfig *config, QStr
         {u"key-file"_s, u"The service's copy of the key file Enc.rpt (required)."_s, u"FILE"_s},
         {u"db-config"_s, u"A file whose first line is the database's connection text."_s,
          u"FILE"_s},
-        {u"listen"_s, u"Address to listen on (default 127.0.0.1)."_s, u"ADDRESS"_s},
+        {u"listen"_s, u"IP address to listen on (default 127.0.0.1)."_s, u"ADDRESS"_s},
         {u"port"_s, u"Port to listen on (default 8040; 0 picks a free one)."_s, u"PORT"_s},
         {u"cert"_s, u"PEM certificate: serve https."_s, u"FILE"_s},
         {u"cert-key"_s, u"PEM private key of --cert."_s, u"FILE"_s},
         {u"statement-timeout"_s, u"Seconds a statement may run (default 60)."_s, u"SECONDS"_s},
         {u"max-request"_s, u"Largest request body in bytes (default 1048576)."_s, u"BYTES"_s},
-        {u"workers"_s, u"Requests served at the same time (default 8)."_s, u"COUNT"_s},
+        {u"workers"_s, u"Statements run at the same time (default 8)."_s, u"COUNT"_s},
+        {u"max-result-rows"_s, u"Largest result in rows (default 1000000)."_s, u"ROWS"_s},
+        {u"max-result-bytes"_s, u"Largest result in bytes of memory (default 268435456)."_s,
+         u"BYTES"_s},
+        {u"request-deadline"_s,
+         u"Seconds a client has to send a whole request, headers and body (default 10)."_s,
+         u"SECONDS"_s},
+        {u"idle-timeout"_s, u"Seconds a connection may stay silent (default 5)."_s, u"SECONDS"_s},
+        {u"max-connections"_s, u"Connections open at the same time (default 512)."_s, u"COUNT"_s},
+        {u"max-connections-per-address"_s,
+         u"Connections open at the same time from one client address (default 64)."_s, u"COUNT"_s},
     });
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -104,15 +124,21 @@ bool ReadServiceConfig(const QStringList &arguments, ServiceConfig *config, QStr
     if (parser.isSet(u"listen"_s))
         config->listenAddress = parser.value(u"listen"_s);
     int timeoutSeconds = config->statementTimeoutMs / 1000;
-    if (!ReadPositive(parser, u"port"_s, 0, &config->port, error) ||
-        !ReadPositive(parser, u"statement-timeout"_s, 1, &timeoutSeconds, error) ||
-        !ReadPositive(parser, u"max-request"_s, 1024, &config->maxRequestBytes, error) ||
-        !ReadPositive(parser, u"workers"_s, 1, &config->workers, error))
+    constexpr qint64 kMaxInt = std::numeric_limits<int>::max();
+    if (!ReadPositive(parser, u"port"_s, 0, 65535, &config->port, error) ||
+        !ReadPositive(parser, u"statement-timeout"_s, 1, 86400, &timeoutSeconds, error) ||
+        !ReadPositive(parser, u"max-request"_s, 1024, kMaxInt, &config->maxRequestBytes, error) ||
+        !ReadPositive(parser, u"workers"_s, 1, 1024, &config->workers, error) ||
+        !ReadPositive(parser, u"max-result-rows"_s, 1, kMaxInt, &config->maxResultRows, error) ||
+        !ReadPositive(parser, u"max-result-bytes"_s, 1024, std::numeric_limits<qint64>::max(),
+                      &config->maxResultBytes, error) ||
+        !ReadPositive(parser, u"request-deadline"_s, 1, 3600, &config->requestDeadlineSeconds,
+                      error) ||
+        !ReadPositive(parser, u"idle-timeout"_s, 1, 3600, &config->idleTimeoutSeconds, error) ||
+        !ReadPositive(parser, u"max-connections"_s, 1, 65536, &config->maxConnections, error) ||
+        !ReadPositive(parser, u"max-connections-per-address"_s, 1, 65536,
+                      &config->maxConnectionsPerAddress, error))
         return false;
-    if (config->port > 65535) {
-        *error = u"--port 的值 %1 無效。"_s.arg(config->port);
-        return false;
-    }
     config->statementTimeoutMs = timeoutSeconds * 1000;
     config->certFile = parser.value(u"cert"_s);
     config->certKeyFile = parser.value(u"cert-key"_s);

@@ -17,7 +17,17 @@ struct ServiceConfig {
     QString certKeyFile;
     int statementTimeoutMs = 60000;
     int maxRequestBytes = 1 << 20;
-    int workers = 8;
+    int workers = 8; // statements run at the same time, each on a connection its worker keeps
+    // A result past either limit is refused; the defaults hold the program's largest results
+    // (a branch of over 400,000 fee lines) with room to spare.
+    long maxResultRows = 1000000;
+    qint64 maxResultBytes = qint64(256) << 20;
+    // Clients: a request must arrive whole within the deadline; a connection without traffic
+    // is closed after the idle time; connections are capped per client address and in total.
+    int requestDeadlineSeconds = 10;
+    int idleTimeoutSeconds = 5;
+    int maxConnections = 512;
+    int maxConnectionsPerAddress = 64;
 
     bool secure() const { return !certFile.isEmpty(); }
 };

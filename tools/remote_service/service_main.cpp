@@ -3,6 +3,7 @@
 #include "tools/remote_service/query_service.h"
 #include "tools/remote_service/service_config.h"
 
+#include "platform/db_client/db_connection.h"
 #include "platform/db_client/db_error.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
-#include <thread>
-#include <unistd.h>
+#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,10 +32,22 @@ sigset_t BlockStopSignals() {
     return stopSet;
 }
 
+// Each connection takes two descriptors (its socket and the deadline's hold on it): allow as
+// many as the system lets this process have.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     const sigset_t stopSignals = BlockStopSignals();
+    RaiseDescriptorLimit();
+    DbConnection::PrepareForManyThreads();
     QCoreApplication app(argc, argv);
     ServiceConfig config;
     QString error;
@@ -49,7 +61,7 @@ int main(int argc, char *argv[]) {
         return Fail(u"無法開啟資料庫：%1"_s.arg(dbError.text()));
     }
     HttpFront front(config, *service);
-    if (!front.Bind(&error))
+    if (!front.Start(&error))
         return Fail(error);
     if (!config.secure() && config.listenAddress != u"127.0.0.1"_s &&
         config.listenAddress != u"::1"_s && config.listenAddress != u"localhost"_s)
@@ -61,14 +73,9 @@ int main(int argc, char *argv[]) {
     std::printf("listening on %s\n", front.Address().toUtf8().constData());
     std::fflush(stdout);
 
-    std::thread serving([&front] {
-        front.Serve();
-        kill(getpid(), SIGTERM); // the server stopped by itself: let the main thread end too
-    });
     int signal = 0;
     sigwait(&stopSignals, &signal);
     front.Stop();
-    serving.join();
     std::fprintf(stderr, "rv_remote_service: stopped\n");
     return 0;
 }
