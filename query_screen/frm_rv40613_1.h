@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query_screen/receivables/result_rows.h"
+#include "data_access/receivables/result_rows.h"
 #include "report_output/report_host.h"
 
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
 // The window's controls as designed: names, captions, positions in twips, colours, states.
 #include "query_screen/frm_rv40613_1.h"
 
+#include "data_access/receivables/result_grid_layout.h"
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/report_engine/report_control.h"
 #include "platform/widgets/twips.h"
 #include "platform/widgets/ui_fonts.h"
 #include "query_screen/criteria_keys.h"
-#include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/toolbar_pictures.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
+#include "data_access/receivables/result_grid_layout.h"
 #include "platform/desktop_db/database.h"
-#include "query_screen/receivables/result_grid_layout.h"
 #include "report_output/print_work_table.h"
 #include "tests/print/print_checks.h"
 #include "tests/screen/screen_harness.h"

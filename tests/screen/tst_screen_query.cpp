@@ -1,8 +1,8 @@
 #include "tests/screen/grid_checks.h"
 #include "tests/screen/screen_harness.h"
 
-#include "query_screen/receivables/result_grid_layout.h"
-#include "query_screen/receivables/result_rows.h"
+#include "data_access/receivables/result_grid_layout.h"
+#include "data_access/receivables/result_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>
