@@ -10,7 +10,8 @@ class ReportControl;
 }
 
 // What printing, the exports and the help document need of the program's window. The window
-// implements it; the report output reaches the window through nothing else.
+// implements it with a host of its own; the report output reaches the window through nothing
+// else.
 class ReportHost {
 public:
     virtual ~ReportHost() = default;

@@ -79,7 +79,7 @@ QString Record(const QMap<QString, QString> &fields) {
 void VerifyRestored(frmRV40613_1 *window) {
     QVERIFY(window->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(window->StatusText(), QString());
+    QCOMPARE(window->Host().StatusText(), QString());
 }
 
 const QString kRange = u"本校 113/02~113/03"_s;
