@@ -6,55 +6,75 @@
 #include "data_access/launch.h"
 #include "data_access/program_names.h"
 #include "data_access/query.h"
+#include "data_access/receivables/result_grid_layout.h"
 #include "platform/flex_grid/flex_grid.h"
-#include "platform/system/busy_pointer.h"
 #include "platform/system/message_seam.h"
 #include "query_screen/class_picker.h"
-#include "query_screen/receivables/result_grid_layout.h"
+#include "query_screen/criteria_keys.h"
 #include "query_screen/screen_clock.h"
 #include "report_output/help_document.h"
 #include "report_output/print_work_table.h"
 #include "report_output/report_printing.h"
 #include "report_output/spreadsheet_exports.h"
 
-#include <QApplication>
-#include <QCheckBox>
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <climits>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// A text shown in the status line is painted at once unless the last one was painted less than
-// this long ago; then it is painted with the next update, so a long walk of rows stays fast.
-constexpr qint64 kStatusPaintIntervalMs = 40;
-
-} // namespace
-
-frmRV40613_1::frmRV40613_1(QWidget *parent) : QMainWindow(parent) {
+frmRV40613_1::frmRV40613_1(QWidget *parent) : QMainWindow(parent), host_(*this, *this) {
     setObjectName(u"frmRV40613_1"_s);
     setWindowTitle(u"Wendrel"_s);
-    createControls();
+    createControls(this);
+    connectControls();
+    createKeyboardHandling();
 }
 
-frmRV40613_1::~frmRV40613_1() {
-    while (busyCursors_ > 0) {
-        pointer::SetBusy(false);
-        --busyCursors_;
-    }
+void frmRV40613_1::connectControls() {
+    connect(grdRV40613, &FlexGrid::MouseUp, this, &frmRV40613_1::grdRV40613_MouseUp);
+    connect(cmdSel_All, &QPushButton::clicked, this, &frmRV40613_1::cmdSel_All_Click);
+    connect(cmdSel_None, &QPushButton::clicked, this, &frmRV40613_1::cmdSel_None_Click);
+    connect(cmdSELECT, &QPushButton::clicked, this, &frmRV40613_1::cmdSELECT_Click);
+    connect(cmdQuery, &QPushButton::clicked, this, &frmRV40613_1::cmdQuery_Click);
+
+    connect(Toolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction *action) { Toolbar1_ButtonClick(action->data().toString()); });
+    connect(Toolbar2, &QToolBar::actionTriggered, this,
+            [this](QAction *action) { Toolbar2_ButtonClick(action->data().toString()); });
+    connect(mnuHome, &QAction::triggered, this, &frmRV40613_1::mnuHome_Click);
+    connect(mnuEnd, &QAction::triggered, this, &frmRV40613_1::mnuEnd_Click);
+    connect(mnuClear, &QAction::triggered, this, &frmRV40613_1::mnuClear_Click);
+    connect(mnuQuery, &QAction::triggered, this, &frmRV40613_1::mnuQuery_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmRV40613_1::mnuPrint_Click);
+    connect(mnuExample, &QAction::triggered, this, &frmRV40613_1::mnuExample_Click);
+
+    connect(cmdAll, &QPushButton::clicked, this, &frmRV40613_1::cmdAll_Click);
+    connect(cmdNo, &QPushButton::clicked, this, &frmRV40613_1::cmdNo_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmRV40613_1::cmdOk_Click);
+    connect(cmdCANCEL, &QPushButton::clicked, this, &frmRV40613_1::cmdCANCEL_Click);
+    connect(grdBrn, &FlexGrid::MouseUp, this, &frmRV40613_1::grdBrn_MouseUp);
+
+    connect(Timer1, &QTimer::timeout, this, &frmRV40613_1::Timer1_Timer);
+}
+
+// The criteria boxes' keys; every key clears the status line.
+void frmRV40613_1::createKeyboardHandling() {
+    criteriaKeys_ = new CriteriaKeys([this](const QString &msg) { host_.ReportStatus(msg); }, this);
+    criteriaKeys_->AttachMonthBox(txtFEE_YM_ST);
+    criteriaKeys_->AttachMonthBox(txtFEE_YM_END);
+    criteriaKeys_->AttachTextBox(txtNAME_CHI);
+    criteriaKeys_->AttachTextBox(txtSTUD_NO);
 }
 
 // ---- Start-up ----
@@ -83,7 +103,7 @@ void frmRV40613_1::Form_Load() {
 }
 
 void frmRV40613_1::Make_Print_Work_Table() {
-    ::Make_Print_Work_Table(*this);
+    ::Make_Print_Work_Table(host_);
 }
 
 void frmRV40613_1::FillMonthLists() {
@@ -131,80 +151,12 @@ void frmRV40613_1::Form_Unload() {
     mnuEnd_Click();
 }
 
-// ---- Status line and busy indicator ----
-
-void frmRV40613_1::ReportStatus(const QString &msg) {
-    QLabel *panel = statusPanels_[0];
-    if (panel->text() == msg)
-        return;
-    // The label asks for its own update; the status bar is painted at once only now and then.
-    panel->setText(msg);
-    if (!statusPainted_.isValid() || statusPainted_.elapsed() >= kStatusPaintIntervalMs) {
-        stbStatus->repaint();
-        statusPainted_.start();
-    }
-}
-
-QString frmRV40613_1::StatusText() const {
-    return statusPanels_[0]->text();
-}
-
-void frmRV40613_1::BusyIndicatorShow() {
-    SetBusyPointer(true);
-    ProgressBar1->setValue(0);
-    Timer1->start();
-    fraProg->setVisible(true);
-    fraProg->raise();
-    // The one pass of the message pump that paints the frame; input waits until the command ends,
-    // so a second click cannot start a command inside this one.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void frmRV40613_1::BusyIndicatorHide() {
-    Timer1->stop();
-    fraProg->setVisible(false);
-    SetBusyPointer(false);
-}
-
-void frmRV40613_1::SetBusyPointer(bool busy) {
-    if (busy) {
-        pointer::SetBusy(true);
-        ++busyCursors_;
-    } else if (busyCursors_ > 0) {
-        pointer::SetBusy(false);
-        --busyCursors_;
-    }
-}
-
-void frmRV40613_1::SetWindowEnabled(bool enabled) {
-    setEnabled(enabled);
-}
-
-QString frmRV40613_1::ProgramFolder() const {
-    return gAppPath;
-}
+// ---- Busy indicator ----
 
 void frmRV40613_1::Timer1_Timer() {
     if (ProgressBar1->value() == ProgressBar1->maximum())
         ProgressBar1->setValue(0);
     ProgressBar1->setValue(ProgressBar1->value() + 1);
-}
-
-// ---- Criteria ----
-
-ReportKind frmRV40613_1::CurrentReportKind() const {
-    return optTYPE_1->isChecked() ? ReportByClass : ReportByStudent;
-}
-
-QueryCriteria frmRV40613_1::CurrentCriteria() const {
-    QueryCriteria criteria;
-    criteria.feeYmStart = cboFEE_YM_ST->currentText();
-    criteria.feeYmEnd = cboFEE_YM_END->currentText();
-    criteria.classKeys = txtCLASS_KEY->text();
-    criteria.studentNo = txtSTUD_NO->text();
-    criteria.nameChi = txtNAME_CHI->text();
-    criteria.unpaidOnly = chkUnPayOnly->isChecked();
-    return criteria;
 }
 
 // ---- The query ----
@@ -218,10 +170,10 @@ void frmRV40613_1::cmdQuery_Click() {
     if (busy_)
         return;
     busy_ = true;
-    BusyIndicatorShow();
+    host_.BusyIndicatorShow();
 
-    const ReportKind kind = CurrentReportKind();
-    const QueryCriteria criteria = CurrentCriteria();
+    const ReportKind kind = host_.CurrentReportKind();
+    const QueryCriteria criteria = host_.CurrentCriteria();
     grdRV40613->SetFormatString(ResultGridFormat(kind));
     HideResultColumns();
     grdRV40613->SetRows(1);
@@ -251,8 +203,8 @@ void frmRV40613_1::cmdQuery_Click() {
     }
 
     RestoreIdleGrid();
-    ReportStatus(QString());
-    BusyIndicatorHide();
+    host_.ReportStatus(QString());
+    host_.BusyIndicatorHide();
     busy_ = false;
     if (failed)
         ShowQueryFailure(failure);
@@ -278,7 +230,7 @@ void frmRV40613_1::AddResultRow(ResultRowFormatter &formatter, QStringList &cell
     *out++ = u' ';
     *out++ = u' ';
     std::copy(second.begin(), second.end(), out);
-    ReportStatus(status);
+    host_.ReportStatus(status);
 }
 
 // The mark column in the window background, one blank row when nothing is left, row 1 current,
@@ -323,9 +275,9 @@ void frmRV40613_1::cmdSELECT_Click() {
         return;
     }
     grdBrn->FitColumnsToTexts();
-    SetBusyPointer(true);
+    host_.SetBusyPointer(true);
     MarkChosenClasses(*grdBrn, chosenKeys);
-    SetBusyPointer(false);
+    host_.SetBusyPointer(false);
     Frame1->setEnabled(false);
     picBrn->show();
     picBrn->raise();
@@ -398,14 +350,14 @@ void frmRV40613_1::mnuQuery_Click() {
 }
 
 void frmRV40613_1::mnuClear_Click() {
-    SetBusyPointer(true);
+    host_.SetBusyPointer(true);
     for (QLineEdit *box :
          {txtSTUD_NO, txtNAME_CHI, txtCLASS_KEY, txtFEE_YM_ST, txtFEE_YM_END, Text2})
         box->clear();
     txtCLASS_NAME_CHI->clear();
     grdRV40613->SetRows(1);
     grdRV40613->SetRows(2);
-    SetBusyPointer(false);
+    host_.SetBusyPointer(false);
 }
 
 void frmRV40613_1::mnuHome_Click() {
@@ -420,20 +372,20 @@ void frmRV40613_1::mnuEnd_Click() {
 void frmRV40613_1::mnuExample_Click() {}
 
 void frmRV40613_1::mnuPrint_Click() {
-    PrintResultGrid(*this);
+    PrintResultGrid(host_);
 }
 
 void frmRV40613_1::OpenHelpDocument() {
-    ShowHelpDocument(*this);
+    ShowHelpDocument(host_);
 }
 
 // The two exports of the toolbar; the cell-by-cell one is reached by no command.
 void frmRV40613_1::ExportSummaryToExcel() {
-    ::ExportSummaryToExcel(*this);
+    ::ExportSummaryToExcel(host_);
 }
 
 void frmRV40613_1::ExportDetailToExcel() {
-    ::ExportDetailToExcel(*this);
+    ::ExportDetailToExcel(host_);
 }
 
 void frmRV40613_1::PlaceholderProc() {}

@@ -1,54 +1,29 @@
 #pragma once
 
-#include "query_screen/receivables/result_rows.h"
-#include "report_output/report_host.h"
+#include "data_access/receivables/result_rows.h"
+#include "query_screen/frm_rv40613_1_design.h"
+#include "query_screen/screen_host.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 
 class CriteriaKeys;
-class FlexGrid;
-class QAction;
-class QCheckBox;
 class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTimer;
-class QToolBar;
 
 // The program's one window: criteria, result grid, commands, status line and busy indicator.
-// StartProgram (program_start.h) runs its start-up; closing it ends the program.
-class frmRV40613_1 : public QMainWindow, public ReportHost {
+// StartProgram (program_start.h) runs its start-up; closing it ends the program. Its controls are
+// those of its design; what the outputs use of it they get through Host().
+class frmRV40613_1 : public QMainWindow, private frmRV40613_1Design {
     Q_OBJECT
 public:
     explicit frmRV40613_1(QWidget *parent = nullptr);
-    ~frmRV40613_1() override;
 
     // Start-up, in this order, before the window is shown.
     void Form_Initialize();
     void Form_Load();
 
-    // What printing and the exports use of the window.
-    void ReportStatus(const QString &msg) override;
-    void BusyIndicatorShow() override;
-    void BusyIndicatorHide() override;
-    void SetBusyPointer(bool busy) override;
-    void SetWindowEnabled(bool enabled) override;
-    const FlexGrid &ResultGrid() const override { return *grdRV40613; }
-    QueryCriteria CurrentCriteria() const override;
-    ReportKind CurrentReportKind() const override;
-    QString ProgramFolder() const override;
-    report_engine::ReportControl &CrystalReport1() override { return *CrystalReport1_; }
-
-    QString StatusText() const;
+    // What printing, the exports and the help document use of the window.
+    ScreenHost &Host() { return host_; }
 
     // Re-creates the print work table at load.
     void Make_Print_Work_Table();
@@ -97,15 +72,8 @@ private slots:
     void grdRV40613_MouseUp();
 
 private:
-    // Building the controls as the window was designed.
-    void createControls();
-    void createToolbars(QWidget *client);
-    void createMenus();
-    void createCriteria(QGroupBox *frame);
-    void createBusyFrame(QWidget *parent);
-    void createClassPicker(QWidget *client);
-    void createStatusBar(QWidget *client);
-    void placeStatusBar();
+    // What the controls do: the window's handlers, the criteria boxes' keys.
+    void connectControls();
     void createKeyboardHandling();
 
     void CloseClassPicker();
@@ -120,48 +88,8 @@ private:
     void AddResultRow(ResultRowFormatter &formatter, QStringList &cells, bool unpaidOnly);
     void RestoreIdleGrid();
 
-    QWidget *client_ = nullptr;
-    QToolBar *Toolbar1 = nullptr;
-    QToolBar *Toolbar2 = nullptr;
-    QFrame *Frame1 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QGroupBox *Frame3 = nullptr;
-    FlexGrid *grdRV40613 = nullptr;
-    QFrame *fraProg = nullptr;
-    QLabel *Label8 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QFrame *picBrn = nullptr;
-    FlexGrid *grdBrn = nullptr;
-    QPushButton *cmdAll = nullptr;
-    QPushButton *cmdNo = nullptr;
-    QPushButton *cmdOk = nullptr;
-    QPushButton *cmdCANCEL = nullptr;
-    QStatusBar *stbStatus = nullptr;
-    QLabel *statusPanels_[3] = {nullptr, nullptr, nullptr};
-    QTimer *Timer1 = nullptr;
-    report_engine::ReportControl *CrystalReport1_ = nullptr;
-
-    QComboBox *cboFEE_YM_ST = nullptr;
-    QComboBox *cboFEE_YM_END = nullptr;
-    QLineEdit *txtCLASS_KEY = nullptr;
-    QPlainTextEdit *txtCLASS_NAME_CHI = nullptr;
-    QPushButton *cmdSELECT = nullptr;
-    QLineEdit *txtSTUD_NO = nullptr;
-    QLineEdit *txtNAME_CHI = nullptr;
-    QCheckBox *chkUnPayOnly = nullptr;
-    QRadioButton *optTYPE_1 = nullptr;
-    QRadioButton *optTYPE_2 = nullptr;
-    QPushButton *cmdQuery = nullptr;
-    QPushButton *cmdSel_All = nullptr;
-    QPushButton *cmdSel_None = nullptr;
-    QCheckBox *chkON_DUTY = nullptr;
-    QCheckBox *chkOFF_DUTY = nullptr;
-    QLineEdit *txtFEE_YM_ST = nullptr;
-    QLineEdit *txtFEE_YM_END = nullptr;
-    QLineEdit *Text2 = nullptr;
+    ScreenHost host_;
     CriteriaKeys *criteriaKeys_ = nullptr;
 
-    QElapsedTimer statusPainted_; // since the status bar was last painted at once
     bool busy_ = false;
-    int busyCursors_ = 0;
 };

@@ -1,12 +1,12 @@
 // The window's controls as designed: names, captions, positions in twips, colours, states.
-#include "query_screen/frm_rv40613_1.h"
+#include "query_screen/frm_rv40613_1_design.h"
 
+#include "data_access/receivables/result_grid_layout.h"
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/report_engine/report_control.h"
 #include "platform/widgets/twips.h"
 #include "platform/widgets/ui_fonts.h"
 #include "query_screen/criteria_keys.h"
-#include "query_screen/receivables/result_grid_layout.h"
 #include "query_screen/toolbar_pictures.h"
 
 #include <QAction>
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -79,14 +80,14 @@ QLineEdit *addTextBox(QWidget *parent, const QString &name, int maxLength) {
 
 } // namespace
 
-void frmRV40613_1::createControls() {
+void frmRV40613_1Design::createControls(QMainWindow *window) {
     ui_fonts::InstallFontSubstitutions();
-    setFont(ui_fonts::MingLiU(9));
-    setWindowIcon(ToolbarPicture(u"Query"_s));
+    window->setFont(ui_fonts::MingLiU(9));
+    window->setWindowIcon(ToolbarPicture(u"Query"_s));
 
-    client_ = named(new QWidget(this), u"frmRV40613_1_client"_s);
+    client_ = named(new QWidget(window), u"frmRV40613_1_client"_s);
     setBackColor(client_, kWindowBack);
-    setCentralWidget(client_);
+    window->setCentralWidget(client_);
 
     createToolbars(client_);
 
@@ -111,36 +112,32 @@ void frmRV40613_1::createControls() {
     twips::Place(grdRV40613, 120, 2190, 10395, 5160);
     grdRV40613->SetFormatString(DesignGridFormat());
     grdRV40613->SetRows(2);
-    connect(grdRV40613, &FlexGrid::MouseUp, this, &frmRV40613_1::grdRV40613_MouseUp);
 
     cmdSel_All = named(new QPushButton(u"全選"_s, Frame1), u"cmdSel_All"_s);
     twips::Place(cmdSel_All, 120, 7080, 850, 330);
     cmdSel_All->hide();
-    connect(cmdSel_All, &QPushButton::clicked, this, &frmRV40613_1::cmdSel_All_Click);
     cmdSel_None = named(new QPushButton(u"全不選"_s, Frame1), u"cmdSel_None"_s);
     twips::Place(cmdSel_None, 1020, 7080, 850, 330);
     cmdSel_None->hide();
-    connect(cmdSel_None, &QPushButton::clicked, this, &frmRV40613_1::cmdSel_None_Click);
 
     createBusyFrame(Frame1);
     createClassPicker(client_);
     createStatusBar(client_);
-    createMenus();
-    createKeyboardHandling();
+    createMenus(window);
+    createTabOrder();
     // The client area below the menu bar is the designed size.
-    resize(twips::ToPixelsX(kClientWidth),
-           twips::ToPixelsY(kClientHeight) + menuBar()->sizeHint().height());
-    layout()->activate();
+    window->resize(twips::ToPixelsX(kClientWidth),
+                   twips::ToPixelsY(kClientHeight) + window->menuBar()->sizeHint().height());
+    window->layout()->activate();
     placeStatusBar();
 
-    Timer1 = named(new QTimer(this), u"Timer1"_s);
+    Timer1 = named(new QTimer(window), u"Timer1"_s);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &frmRV40613_1::Timer1_Timer);
 
-    CrystalReport1_ = new report_engine::ReportControl(this);
+    CrystalReport1 = new report_engine::ReportControl(window);
 }
 
-void frmRV40613_1::createCriteria(QGroupBox *frame) {
+void frmRV40613_1Design::createCriteria(QGroupBox *frame) {
     addLabel(frame, u"lblFEE_YM"_s, u"月份："_s, 120, 330, 660, 300);
     cboFEE_YM_ST = addMonthList(frame, u"cboFEE_YM_ST"_s);
     twips::Place(cboFEE_YM_ST, 780, 300, 1260, 330);
@@ -162,13 +159,11 @@ void frmRV40613_1::createCriteria(QGroupBox *frame) {
     twips::Place(txtCLASS_NAME_CHI, 780, 750, 5670, 555);
     cmdSELECT = named(new QPushButton(u"..."_s, frame), u"cmdSELECT"_s);
     twips::Place(cmdSELECT, 6480, 750, 420, 330);
-    connect(cmdSELECT, &QPushButton::clicked, this, &frmRV40613_1::cmdSELECT_Click);
     chkUnPayOnly = named(new QCheckBox(u"只顯示未收款"_s, frame), u"chkUnPayOnly"_s);
     twips::Place(chkUnPayOnly, 7290, 780, 1560, 330);
 
     cmdQuery = named(new QPushButton(u"查詢"_s, frame), u"cmdQuery"_s);
     twips::Place(cmdQuery, 9060, 300, 1155, 1005);
-    connect(cmdQuery, &QPushButton::clicked, this, &frmRV40613_1::cmdQuery_Click);
 
     // Hidden in the design: kept for the commands that empty every text box.
     txtCLASS_KEY = addTextBox(frame, u"txtCLASS_KEY"_s, 32767);
@@ -182,13 +177,12 @@ void frmRV40613_1::createCriteria(QGroupBox *frame) {
         hidden->hide();
 }
 
-void frmRV40613_1::createToolbars(QWidget *client) {
+void frmRV40613_1Design::createToolbars(QWidget *client) {
     struct Button {
         const char16_t *caption;
         const char16_t *key;
     };
-    const auto makeToolbar = [this, client](const QString &name,
-                                            std::initializer_list<Button> buttons) {
+    const auto makeToolbar = [client](const QString &name, std::initializer_list<Button> buttons) {
         auto *toolbar = named(new QToolBar(client), name);
         toolbar->setMovable(false);
         toolbar->setFloatable(false);
@@ -213,45 +207,39 @@ void frmRV40613_1::createToolbars(QWidget *client) {
                                            {u"轉Excel", u"ToExcel"},
                                            {u"含明細", u"ToExcelDetail"}});
     twips::Place(Toolbar1, 15, 0, 9225, 690);
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction *action) { Toolbar1_ButtonClick(action->data().toString()); });
     Toolbar2 =
         makeToolbar(u"Toolbar2"_s, {{u"範例", u"Example"}, {u"說明", u"Help"}, {u"離開", u"End"}});
     // The right toolbar keeps its right edge; it grows to the left when the installed font needs
     // more room than the design gave its three buttons.
     const int toolbar2Width = std::max(1470, int(twips::FromPixelsX(Toolbar2->sizeHint().width())));
     twips::Place(Toolbar2, 9240 + 1470 - toolbar2Width, 0, toolbar2Width, 690);
-    connect(Toolbar2, &QToolBar::actionTriggered, this,
-            [this](QAction *action) { Toolbar2_ButtonClick(action->data().toString()); });
 }
 
-void frmRV40613_1::createMenus() {
-    const auto addEntry = [this](QMenu *menu, const QString &name, const QString &caption,
-                                 void (frmRV40613_1::*handler)()) {
+void frmRV40613_1Design::createMenus(QMainWindow *window) {
+    const auto addEntry = [](QMenu *menu, const QString &name, const QString &caption) {
         QAction *entry = menu->addAction(caption);
         entry->setObjectName(name);
-        if (handler)
-            connect(entry, &QAction::triggered, this, handler);
         return entry;
     };
-    QMenu *file = named(menuBar()->addMenu(u"檔案(&F)"_s), u"mnuFile"_s);
-    addEntry(file, u"mnuHome"_s, u"首頁"_s, &frmRV40613_1::mnuHome_Click);
-    addEntry(file, u"mnuEnd"_s, u"離開"_s, &frmRV40613_1::mnuEnd_Click);
+    mnuFile = named(window->menuBar()->addMenu(u"檔案(&F)"_s), u"mnuFile"_s);
+    mnuHome = addEntry(mnuFile, u"mnuHome"_s, u"首頁"_s);
+    mnuEnd = addEntry(mnuFile, u"mnuEnd"_s, u"離開"_s);
 
-    QMenu *data = named(menuBar()->addMenu(u"資料(&D)"_s), u"mnuData"_s);
-    addEntry(data, u"mnuClear"_s, u"清畫面"_s, &frmRV40613_1::mnuClear_Click);
-    addEntry(data, u"mnuQuery"_s, u"查詢"_s, &frmRV40613_1::mnuQuery_Click)->setVisible(false);
-    addEntry(data, u"mnuPrint"_s, u"列印"_s, &frmRV40613_1::mnuPrint_Click);
+    mnuData = named(window->menuBar()->addMenu(u"資料(&D)"_s), u"mnuData"_s);
+    mnuClear = addEntry(mnuData, u"mnuClear"_s, u"清畫面"_s);
+    mnuQuery = addEntry(mnuData, u"mnuQuery"_s, u"查詢"_s);
+    mnuQuery->setVisible(false);
+    mnuPrint = addEntry(mnuData, u"mnuPrint"_s, u"列印"_s);
 
-    QMenu *help = named(menuBar()->addMenu(u"說明(&H)"_s), u"mnuHelpx"_s);
-    addEntry(help, u"mnuExample"_s, u"範例"_s, &frmRV40613_1::mnuExample_Click);
-    addEntry(help, u"mnuHelp"_s, u"說明"_s, nullptr);
-    help->menuAction()->setObjectName(u"mnuHelpx_entry"_s);
-    help->menuAction()->setVisible(false);
-    help->menuAction()->setEnabled(false);
+    mnuHelpx = named(window->menuBar()->addMenu(u"說明(&H)"_s), u"mnuHelpx"_s);
+    mnuExample = addEntry(mnuHelpx, u"mnuExample"_s, u"範例"_s);
+    mnuHelp = addEntry(mnuHelpx, u"mnuHelp"_s, u"說明"_s);
+    mnuHelpx->menuAction()->setObjectName(u"mnuHelpx_entry"_s);
+    mnuHelpx->menuAction()->setVisible(false);
+    mnuHelpx->menuAction()->setEnabled(false);
 }
 
-void frmRV40613_1::createBusyFrame(QWidget *parent) {
+void frmRV40613_1Design::createBusyFrame(QWidget *parent) {
     fraProg = named(new QFrame(parent), u"fraProg"_s);
     fraProg->setFrameShape(QFrame::NoFrame);
     setBackColor(fraProg, kBusyBack);
@@ -271,7 +259,7 @@ void frmRV40613_1::createBusyFrame(QWidget *parent) {
     fraProg->hide();
 }
 
-void frmRV40613_1::createClassPicker(QWidget *client) {
+void frmRV40613_1Design::createClassPicker(QWidget *client) {
     picBrn = named(new QFrame(client), u"picBrn"_s);
     picBrn->setFrameShape(QFrame::Box);
     setBackColor(picBrn, kPickerBack);
@@ -290,25 +278,22 @@ void frmRV40613_1::createClassPicker(QWidget *client) {
         const char16_t *name;
         const char16_t *caption;
         int left;
-        void (frmRV40613_1::*handler)();
-    } buttons[] = {{&cmdAll, u"cmdAll", u"全選", 195, &frmRV40613_1::cmdAll_Click},
-                   {&cmdNo, u"cmdNo", u"全不選", 1095, &frmRV40613_1::cmdNo_Click},
-                   {&cmdOk, u"cmdOk", u"確定", 2640, &frmRV40613_1::cmdOk_Click},
-                   {&cmdCANCEL, u"cmdCANCEL", u"取消", 3570, &frmRV40613_1::cmdCANCEL_Click}};
+    } buttons[] = {{&cmdAll, u"cmdAll", u"全選", 195},
+                   {&cmdNo, u"cmdNo", u"全不選", 1095},
+                   {&cmdOk, u"cmdOk", u"確定", 2640},
+                   {&cmdCANCEL, u"cmdCANCEL", u"取消", 3570}};
     for (const auto &button : buttons) {
         auto *control = named(new QPushButton(QString::fromUtf16(button.caption), picBrn),
                               QString::fromUtf16(button.name));
         setBackColor(control, kPickerButtonBack);
         control->setCursor(Qt::PointingHandCursor);
         twips::Place(control, button.left, 3945, 850, 375);
-        connect(control, &QPushButton::clicked, this, button.handler);
         *button.control = control;
     }
-    connect(grdBrn, &FlexGrid::MouseUp, this, &frmRV40613_1::grdBrn_MouseUp);
     picBrn->hide();
 }
 
-void frmRV40613_1::createStatusBar(QWidget *client) {
+void frmRV40613_1Design::createStatusBar(QWidget *client) {
     stbStatus = named(new QStatusBar(client), u"stbStatus"_s);
     stbStatus->setSizeGripEnabled(false);
     const QString texts[3] = {u"請先輸入條件."_s, u"CAPS"_s, u"NUM"_s};
@@ -327,14 +312,9 @@ void frmRV40613_1::createStatusBar(QWidget *client) {
     }
 }
 
-// The criteria boxes' keys and the tab order of the window's design. The result grid is no tab
-// stop; the picker's controls are reached only while it is shown.
-void frmRV40613_1::createKeyboardHandling() {
-    criteriaKeys_ = new CriteriaKeys([this](const QString &msg) { ReportStatus(msg); }, this);
-    criteriaKeys_->AttachMonthBox(txtFEE_YM_ST);
-    criteriaKeys_->AttachMonthBox(txtFEE_YM_END);
-    criteriaKeys_->AttachTextBox(txtNAME_CHI);
-    criteriaKeys_->AttachTextBox(txtSTUD_NO);
+// The tab order of the window's design. The result grid is no tab stop; the picker's controls are
+// reached only while it is shown.
+void frmRV40613_1Design::createTabOrder() {
     grdRV40613->setFocusPolicy(Qt::ClickFocus);
     // The locked class names are read, not typed: Tab moves on from them.
     txtCLASS_NAME_CHI->setTabChangesFocus(true);
@@ -351,8 +331,7 @@ void frmRV40613_1::createKeyboardHandling() {
     txtNAME_CHI->setFocus();
 }
 
-// The status bar keeps to the bottom of the client area across its whole width.
-void frmRV40613_1::placeStatusBar() {
+void frmRV40613_1Design::placeStatusBar() {
     // At least as tall as its text in the installed font.
     const int height =
         std::max(twips::ToPixelsY(kStatusHeight), stbStatus->fontMetrics().height() + 6);

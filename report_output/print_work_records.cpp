@@ -1,8 +1,8 @@
 #include "report_output/print_work_records.h"
 
 #include "data_access/conversions.h"
+#include "data_access/receivables/result_grid_layout.h"
 #include "platform/flex_grid/flex_grid.h"
-#include "query_screen/receivables/result_grid_layout.h"
 
 #include <QHash>
 

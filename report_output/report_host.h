@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query_screen/receivables/receivables_statement.h"
+#include "data_access/receivables/receivables_statement.h"
 
 #include <QString>
 
@@ -10,7 +10,8 @@ class ReportControl;
 }
 
 // What printing, the exports and the help document need of the program's window. The window
-// implements it; the report output reaches the window through nothing else.
+// implements it with a host of its own; the report output reaches the window through nothing
+// else.
 class ReportHost {
 public:
     virtual ~ReportHost() = default;

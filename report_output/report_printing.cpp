@@ -1,12 +1,12 @@
 #include "report_output/report_printing.h"
 
 #include "data_access/launch.h"
+#include "data_access/receivables/result_grid_layout.h"
 #include "platform/desktop_db/database.h"
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/report_engine/report_control.h"
 #include "platform/report_engine/report_error.h"
 #include "platform/system/message_seam.h"
-#include "query_screen/receivables/result_grid_layout.h"
 #include "report_output/print_work_records.h"
 #include "report_output/print_work_table.h"
 #include "report_output/report_host.h"

@@ -19,6 +19,7 @@
 #include "report_output/detail_lines.h"
 #include "report_output/export_run.h"
 #include "report_output/export_statements.h"
+#include "report_output/report_host.h"
 #include "report_output/spreadsheet_exports.h"
 #include "report_output/summary_lines.h"
 #include "tests/support/bench_measures.h"
@@ -131,18 +132,18 @@ void WriteSuite(const QString &file, int groups) {
 
 // The export's text file made again from the same query by the same line builders, for the
 // baseline to convert (the export deletes its own once the workbook is saved).
-void WriteExportText(int which, frmRV40613_1 &window, const QString &path) {
+void WriteExportText(int which, const ReportHost &host, const QString &path) {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
-    const ReportKind kind = window.CurrentReportKind();
+    const ReportKind kind = host.CurrentReportKind();
     const QList<ExportColumn> columns = SummaryColumnTable(kind);
     const auto write = [&out](QStringList fields) {
         out.write(codepage::Encode(fields.join(u'\t') + u"\r\n"_s));
     };
     write(ColumnTitles(columns));
-    QString sql = which == Summary ? SummaryExportStatement(window.CurrentCriteria(), kind, gBranch)
-                                   : DetailExportStatement(window.CurrentCriteria(), kind, gBranch);
+    QString sql = which == Summary ? SummaryExportStatement(host.CurrentCriteria(), kind, gBranch)
+                                   : DetailExportStatement(host.CurrentCriteria(), kind, gBranch);
     OpenQuery(sql);
     if (which == Summary) {
         SummaryTexts texts;
@@ -203,7 +204,7 @@ int ExportChild(const QString &file, int which, const QString &textPath) {
     if (launcher.opened.size() != 1 || !QFileInfo::exists(launcher.opened.at(0)))
         qFatal("the export showed no saved workbook");
 
-    WriteExportText(which, *window, textPath);
+    WriteExportText(which, window->Host(), textPath);
     QElapsedTimer part;
     part.start();
     WorkbookFromExportText(textPath, dir.filePath(u"C/QEL_wk/again.xls"_s));

@@ -12,9 +12,9 @@
 
 #include "data_access/launch.h"
 #include "data_access/number_format.h"
+#include "data_access/receivables/result_grid_layout.h"
 #include "platform/flex_grid/flex_grid.h"
 #include "platform/report_engine/report_control.h"
-#include "query_screen/receivables/result_grid_layout.h"
 #include "report_output/print_work_table.h"
 #include "report_output/report_host.h"
 #include "report_output/report_printing.h"

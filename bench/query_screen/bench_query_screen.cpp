@@ -98,10 +98,11 @@ int QueryChild(const QString &file, ReportKind kind) {
     const long peak = StatusKiB("VmHWM:");
     FailOnMessages(recorder, "query");
 
-    const QString sql = ReceivablesStatement(window->CurrentCriteria(), window->CurrentReportKind(),
+    const ReportHost &host = window->Host();
+    const QString sql = ReceivablesStatement(host.CurrentCriteria(), host.CurrentReportKind(),
                                              gBranch, CurrentConcatOperator());
-    std::printf("%.4f %ld %d\n%s\n", seconds, (peak - before) * 1024,
-                window->ResultGrid().Rows() - 1, sql.toUtf8().constData());
+    std::printf("%.4f %ld %d\n%s\n", seconds, (peak - before) * 1024, host.ResultGrid().Rows() - 1,
+                sql.toUtf8().constData());
     window.reset();
     CloseDirectConnection();
     return 0;

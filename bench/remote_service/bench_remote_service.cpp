@@ -5,11 +5,11 @@
 // measured in the same run. Reports requests per second and the 99th percentile of the time
 // one request takes.
 #include "data_access/program_names.h"
+#include "data_access/receivables/receivables_statement.h"
 #include "data_access/signing.h"
 #include "platform/db_client/connection_text.h"
 #include "platform/db_client/db_error.h"
 #include "platform/remote/remote_object.h"
-#include "query_screen/receivables/receivables_statement.h"
 #include "tests/support/scratch_postgres.h"
 #include "tests/support/service_process.h"
 #include "tools/sample_db/sample_generator.h"

@@ -45,7 +45,7 @@ void RunExport(frmRV40613_1 *window, int which) {
     else if (which == Detail)
         ClickToolbar(window, "Toolbar1", "ToExcelDetail");
     else
-        ExportSummaryToExcelCells(*window); // no command of the window reaches it
+        ExportSummaryToExcelCells(window->Host()); // no command of the window reaches it
 }
 
 void SetMonths(frmRV40613_1 *window, const QString &start, const QString &end) {
@@ -56,7 +56,7 @@ void SetMonths(frmRV40613_1 *window, const QString &start, const QString &end) {
 void VerifyIdle(frmRV40613_1 *window) {
     QVERIFY(!Control<QFrame>(window, "fraProg")->isVisible());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(window->StatusText(), QString());
+    QCOMPARE(window->Host().StatusText(), QString());
 }
 
 // The export showed this one message, with no caption of its own, showed no workbook and left

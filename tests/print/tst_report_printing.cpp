@@ -1,5 +1,5 @@
+#include "data_access/receivables/result_grid_layout.h"
 #include "platform/desktop_db/database.h"
-#include "query_screen/receivables/result_grid_layout.h"
 #include "report_output/print_work_table.h"
 #include "tests/print/print_checks.h"
 #include "tests/screen/screen_harness.h"
@@ -79,7 +79,7 @@ QString Record(const QMap<QString, QString> &fields) {
 void VerifyRestored(frmRV40613_1 *window) {
     QVERIFY(window->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(window->StatusText(), QString());
+    QCOMPARE(window->Host().StatusText(), QString());
 }
 
 const QString kRange = u"本校 113/02~113/03"_s;

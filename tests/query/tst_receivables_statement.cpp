@@ -1,4 +1,4 @@
-#include "query_screen/receivables/receivables_statement.h"
+#include "data_access/receivables/receivables_statement.h"
 #include "tests/support/suite_fixture.h"
 
 #include <QSqlError>

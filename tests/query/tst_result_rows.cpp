@@ -1,6 +1,6 @@
+#include "data_access/receivables/result_grid_layout.h"
+#include "data_access/receivables/result_rows.h"
 #include "platform/db_client/static_row_set.h"
-#include "query_screen/receivables/result_grid_layout.h"
-#include "query_screen/receivables/result_rows.h"
 #include "tests/support/row_sets.h"
 
 #include <QDate>

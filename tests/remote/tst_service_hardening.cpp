@@ -1,6 +1,6 @@
+#include "data_access/receivables/receivables_statement.h"
 #include "platform/db_client/db_connection.h"
 #include "platform/db_client/db_error.h"
-#include "query_screen/receivables/receivables_statement.h"
 #include "tests/remote/remote_test_support.h"
 #include "tests/remote/served_suite.h"
 

@@ -136,7 +136,7 @@ private slots:
         auto *box = qobject_cast<QLineEdit *>(source);
         if (box)
             QCOMPARE(box->selectedText(), box->text()); // selected on entry, however entered
-        window->ReportStatus(u"kept"_s);
+        window->Host().ReportStatus(u"kept"_s);
 
         QWidget *target = QApplication::focusWidget();
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -148,7 +148,7 @@ private slots:
             QCOMPARE(box->selectedText(), box->text());
         }
         QTRY_COMPARE(FocusName(), to);
-        QCOMPARE(window->StatusText(), status);
+        QCOMPARE(window->Host().StatusText(), status);
         if (box)
             QCOMPARE(box->text(), text);
         auto *entered = qobject_cast<QLineEdit *>(QApplication::focusWidget());

@@ -1,8 +1,8 @@
 #include "tests/screen/grid_checks.h"
 #include "tests/screen/screen_harness.h"
 
-#include "query_screen/receivables/result_grid_layout.h"
-#include "query_screen/receivables/result_rows.h"
+#include "data_access/receivables/result_grid_layout.h"
+#include "data_access/receivables/result_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +47,7 @@ void VerifyIdle(frmRV40613_1 *window) {
     QVERIFY(!Control<QFrame>(window, "fraProg")->isVisible());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(Grid(window)->isVisible());
-    QCOMPARE(window->StatusText(), QString());
+    QCOMPARE(window->Host().StatusText(), QString());
 }
 
 } // namespace
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(harness.recorder.shown[0].caption, u"Wendrel"_s);
         QCOMPARE(grid->TextMatrix(1, 3), u"earlier row"_s);
         QCOMPARE(grid->FormatString(), DesignGridFormat());
-        QCOMPARE(window->StatusText(), u"請先輸入條件."_s);
+        QCOMPARE(window->Host().StatusText(), u"請先輸入條件."_s);
         // The month lists and the unpaid box do not count; a student number does.
         Control<QLineEdit>(window.get(), "txtSTUD_NO")->setText(u"1"_s);
         ClickQuery(window.get());
@@ -282,7 +282,7 @@ private slots:
         for (const char *name : {"txtSTUD_NO", "txtNAME_CHI", "txtCLASS_KEY", "Text2"})
             Control<QLineEdit>(window.get(), name)->setText(u"x"_s);
         Control<QPlainTextEdit>(window.get(), "txtCLASS_NAME_CHI")->setPlainText(u"甲班"_s);
-        window->ReportStatus(u"kept"_s);
+        window->Host().ReportStatus(u"kept"_s);
 
         ClickToolbar(window.get(), "Toolbar1", "Clear");
 
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(start->currentIndex(), 2);
         QVERIFY(Control<QCheckBox>(window.get(), "chkUnPayOnly")->isChecked());
         QVERIFY(Control<QRadioButton>(window.get(), "optTYPE_1")->isChecked());
-        QCOMPARE(window->StatusText(), u"kept"_s);
+        QCOMPARE(window->Host().StatusText(), u"kept"_s);
         FlexGrid *grid = Grid(window.get());
         QCOMPARE(grid->FormatString(), ResultGridFormat(ReportByStudent));
         QCOMPARE(grid->ColWidth(5), 0);
@@ -410,9 +410,9 @@ private slots:
         OpenMonthRange(window.get());
         ClickQuery(window.get());
         QVERIFY(window->grab().save(folder + u"/screen_by_class.png"_s));
-        window->BusyIndicatorShow();
+        window->Host().BusyIndicatorShow();
         QVERIFY(window->grab().save(folder + u"/screen_busy.png"_s));
-        window->BusyIndicatorHide();
+        window->Host().BusyIndicatorHide();
         QTest::mouseClick(Control<QRadioButton>(window.get(), "optTYPE_2"), Qt::LeftButton);
         ClickQuery(window.get());
         QVERIFY(window->grab().save(folder + u"/screen_by_student.png"_s));

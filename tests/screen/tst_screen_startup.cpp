@@ -102,7 +102,7 @@ private slots:
             QCOMPARE(list->itemText(0), u"112/08"_s);
             QCOMPARE(list->itemText(14), u"113/10"_s);
         }
-        QCOMPARE(window->StatusText(), u"請先輸入條件."_s);
+        QCOMPARE(window->Host().StatusText(), u"請先輸入條件."_s);
         auto *status = Control<QStatusBar>(window.get(), "stbStatus");
         QCOMPARE(Control<QLabel>(status, "stbStatus_Panel2")->text(), u"CAPS"_s);
         QCOMPARE(Control<QLabel>(status, "stbStatus_Panel3")->text(), u"NUM"_s);
@@ -195,12 +195,12 @@ private slots:
         ScreenHarness harness;
         const auto window = harness.start();
         QVERIFY(window);
-        window->ReportStatus(u"甲班  王小明"_s);
-        QCOMPARE(window->StatusText(), u"甲班  王小明"_s);
-        window->ReportStatus(u"甲班  王小明"_s);
-        QCOMPARE(window->StatusText(), u"甲班  王小明"_s);
-        window->ReportStatus(QString());
-        QCOMPARE(window->StatusText(), QString());
+        window->Host().ReportStatus(u"甲班  王小明"_s);
+        QCOMPARE(window->Host().StatusText(), u"甲班  王小明"_s);
+        window->Host().ReportStatus(u"甲班  王小明"_s);
+        QCOMPARE(window->Host().StatusText(), u"甲班  王小明"_s);
+        window->Host().ReportStatus(QString());
+        QCOMPARE(window->Host().StatusText(), QString());
     }
 
     void timerTickAdvancesAndWraps() {
@@ -221,11 +221,11 @@ private slots:
         ScreenHarness harness;
         const auto window = harness.start();
         QVERIFY(window);
-        window->BusyIndicatorShow();
+        window->Host().BusyIndicatorShow();
         QVERIFY(Control<QFrame>(window.get(), "fraProg")->isVisible());
         QVERIFY(Control<QTimer>(window.get(), "Timer1")->isActive());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        window->BusyIndicatorHide();
+        window->Host().BusyIndicatorHide();
         QVERIFY(!Control<QFrame>(window.get(), "fraProg")->isVisible());
         QVERIFY(!Control<QTimer>(window.get(), "Timer1")->isActive());
         QVERIFY(!QApplication::overrideCursor());
@@ -267,7 +267,7 @@ private slots:
         ClickToolbar(window.get(), "Toolbar2", "Example");
         QVERIFY(!harness.recorder.ended);
         QVERIFY(harness.recorder.shown.isEmpty());
-        QCOMPARE(window->StatusText(), u"請先輸入條件."_s);
+        QCOMPARE(window->Host().StatusText(), u"請先輸入條件."_s);
         QCOMPARE(grid->FormatString(), header);
         QCOMPARE(grid->Rows(), 2);
     }

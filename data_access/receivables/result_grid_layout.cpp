@@ -1,4 +1,4 @@
-#include "query_screen/receivables/result_grid_layout.h"
+#include "data_access/receivables/result_grid_layout.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "query_screen/receivables/result_rows.h"
+#include "data_access/receivables/result_rows.h"
 
 #include "data_access/conversions.h"
 #include "data_access/leading_number.h"
 #include "data_access/number_format.h"
 #include "data_access/query.h"
+#include "data_access/receivables/result_grid_layout.h"
 #include "data_access/tokenizer.h"
-#include "query_screen/receivables/result_grid_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query_screen/receivables/receivables_statement.h"
+#include "data_access/receivables/receivables_statement.h"
 
 #include <QString>
 

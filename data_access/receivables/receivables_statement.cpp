@@ -1,4 +1,4 @@
-#include "query_screen/receivables/receivables_statement.h"
+#include "data_access/receivables/receivables_statement.h"
 
 #include "data_access/conversions.h"
 #include "data_access/leading_number.h"
