@@ -12,6 +12,7 @@
 #include "query_screen/class_picker.h"
 #include "query_screen/criteria_keys.h"
 #include "query_screen/screen_clock.h"
+#include "report_output/help_document.h"
 #include "report_output/print_work_table.h"
 #include "report_output/report_printing.h"
 #include "report_output/spreadsheet_exports.h"
@@ -374,8 +375,9 @@ void frmRV40613_1::mnuPrint_Click() {
     PrintResultGrid(host_);
 }
 
-// The help document comes with the report output.
-void frmRV40613_1::OpenHelpDocument() {}
+void frmRV40613_1::OpenHelpDocument() {
+    ShowHelpDocument(host_);
+}
 
 // The two exports of the toolbar; the cell-by-cell one is reached by no command.
 void frmRV40613_1::ExportSummaryToExcel() {

@@ -28,6 +28,10 @@ public:
     // Re-creates the print work table at load.
     void Make_Print_Work_Table();
 
+    // The suite's own title, from its branch row "AA", restored through Text2. A failing lookup
+    // is thrown as DbError.
+    QString GetDecodedBranchDesc();
+
 public slots:
     void cmdQuery_Click();
     void cmdSel_All_Click();

@@ -2,6 +2,7 @@
 
 #include "data_access/launch.h"
 #include "platform/flex_grid/flex_grid.h"
+#include "platform/system/busy_pointer.h"
 #include "query_screen/frm_rv40613_1_design.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ ScreenHost::ScreenHost(frmRV40613_1Design &design, QWidget &window)
 
 ScreenHost::~ScreenHost() {
     while (busyCursors_ > 0) {
-        QApplication::restoreOverrideCursor();
+        pointer::SetBusy(false);
         --busyCursors_;
     }
 }
@@ -70,10 +71,10 @@ void ScreenHost::BusyIndicatorHide() {
 
 void ScreenHost::SetBusyPointer(bool busy) {
     if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        pointer::SetBusy(true);
         ++busyCursors_;
     } else if (busyCursors_ > 0) {
-        QApplication::restoreOverrideCursor();
+        pointer::SetBusy(false);
         --busyCursors_;
     }
 }

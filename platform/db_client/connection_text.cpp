@@ -21,7 +21,67 @@ QHash<QString, QString> SplitPairs(const QString &text) {
     return pairs;
 }
 
+// The ";"-separated pairs of an ODBC text as written; a value in braces may hold ";".
+QStringList OdbcPairs(const QString &text) {
+    QStringList pairs;
+    QString pair;
+    bool braced = false;
+    for (QChar ch : text) {
+        if (ch == u'{')
+            braced = true;
+        else if (ch == u'}')
+            braced = false;
+        if (ch == u';' && !braced) {
+            if (!pair.trimmed().isEmpty())
+                pairs << pair;
+            pair.clear();
+        } else {
+            pair += ch;
+        }
+    }
+    if (!pair.trimmed().isEmpty())
+        pairs << pair;
+    return pairs;
+}
+
+QString KeyOf(const QString &pair) {
+    return pair.left(pair.indexOf(u'=')).trimmed().toLower();
+}
+
+// The pairs with the one of the key first and without its "KEY=": what follows Qt's own prefix.
+QString AfterOwnKey(const QStringList &pairs, const QString &key) {
+    QString first;
+    QStringList rest;
+    for (const QString &pair : pairs) {
+        if (first.isNull() && KeyOf(pair) == key)
+            first = pair.mid(pair.indexOf(u'=') + 1);
+        else
+            rest << pair;
+    }
+    if (first.isNull())
+        return QString();
+    return rest.isEmpty() ? first : first + u';' + rest.join(u';');
+}
+
 } // namespace
+
+QString QtOdbcDatabaseName(const QString &odbcText) {
+    const bool passedAsIs = odbcText.contains(u"DRIVER="_s, Qt::CaseInsensitive) ||
+                            odbcText.contains(u"SERVER="_s, Qt::CaseInsensitive);
+    const QStringList pairs = OdbcPairs(odbcText);
+    if (odbcText.contains(u".dsn"_s, Qt::CaseInsensitive)) {
+        const QString fileDsn = AfterOwnKey(pairs, u"filedsn"_s);
+        if (fileDsn.contains(u".dsn"_s, Qt::CaseInsensitive))
+            return fileDsn;
+        throw DbError(u"ODBC 連線字串中有「.dsn」卻沒有 FILEDSN=，無法照原樣交給 ODBC："_s +
+                      MaskPasswords(odbcText));
+    }
+    if (passedAsIs)
+        return odbcText;
+    const QString dsn = AfterOwnKey(pairs, u"dsn"_s);
+    // No data source named: the driver manager's default one, as an empty DSN= asks for.
+    return dsn.isNull() ? u";"_s + pairs.join(u';') : dsn;
+}
 
 ConnectionSettings ParseConnectionText(const QString &connectionText) {
     if (connectionText.trimmed().isEmpty())

@@ -2,8 +2,10 @@
 
 #include "platform/db_client/connection_text.h"
 #include "platform/db_client/generic_static_read.h"
+#include "platform/db_client/odbc_static_read.h"
 #include "platform/db_client/postgres_static_read.h"
 #include "platform/db_client/sqlite_static_read.h"
+#include "platform/odbc/odbc_info.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -36,6 +38,20 @@ QString DriverName(ConnectionSettings::Kind kind) {
     return u"QODBC"_s;
 }
 
+// What an ODBC connection reaches, by the name its driver gives the database system.
+enum class OdbcDbms { SQLite, PostgreSQL, SqlServer, Other };
+
+OdbcDbms DbmsOfName(const QString &name) {
+    const QString lower = name.toLower();
+    if (lower.startsWith(u"sqlite"_s))
+        return OdbcDbms::SQLite;
+    if (lower.contains(u"postgres"_s))
+        return OdbcDbms::PostgreSQL;
+    if (lower.contains(u"sql server"_s) || lower.contains(u"adaptive server"_s))
+        return OdbcDbms::SqlServer;
+    return OdbcDbms::Other;
+}
+
 } // namespace
 
 struct DbConnection::Impl {
@@ -45,6 +61,10 @@ struct DbConnection::Impl {
     QString maskedText;
     QString password;
     int timeoutMs = 0;
+    bool readOnly = false;
+    // ODBC: the database system the driver names.
+    QString dbmsName;
+    OdbcDbms dbms = OdbcDbms::Other;
 
     // SQLite's statement time limit: the progress handler interrupts once the clock runs out.
     QElapsedTimer clock;
@@ -61,6 +81,11 @@ struct DbConnection::Impl {
 
     void OpenSqlite(const ConnectionSettings &settings, const QString &baseFolder, bool readOnly);
     void OpenPostgres(const ConnectionSettings &settings, const Options &options);
+    void *OdbcHandle() const;
+    void RunOdbc(const QString &command);
+    QString OdbcValue(const QString &query);
+    void ApplyOdbcSession();
+    void ApplyPostgresOdbcSession();
     void CheckPostgresSession();
     void RunPostgres(const char *command);
     StaticRead ReadInReadOnlyTransaction(const QString &sql, const ResultLimits &limits);
@@ -95,8 +120,71 @@ StaticRead DbConnection::Impl::Read(const QString &sql, const ResultLimits &limi
     } else if (kind == ConnectionSettings::Kind::PostgreSQL) {
         if (pg_conn *postgres = DriverHandle<pg_conn>(db, "pg_conn*", "PGconn*"))
             return ReadPostgresStatic(postgres, sql, limits);
+    } else if (void *odbc = OdbcHandle()) {
+        bool timedOut = false;
+        StaticRead read = ReadOdbcStatic(odbc, sql, limits, timeoutMs, &timedOut);
+        interrupted = timedOut;
+        return read;
     }
     return ReadGenericStatic(db, sql, limits);
+}
+
+// Qt's ODBC driver gives the driver manager's connection handle.
+void *DbConnection::Impl::OdbcHandle() const {
+    if (kind != ConnectionSettings::Kind::Odbc)
+        return nullptr;
+    return DriverHandle<void>(db, "SQLHANDLE", "void*");
+}
+
+void DbConnection::Impl::RunOdbc(const QString &command) {
+    void *odbc = OdbcHandle();
+    QString error = u"no ODBC handle"_s;
+    if (!odbc || !RunOdbcCommand(odbc, command, &error))
+        throw DbError(u"資料庫連線無法執行 %1：%2"_s.arg(command, Scrubbed(error)));
+}
+
+// The first value of a query on the connection as text; "" when there is none.
+QString DbConnection::Impl::OdbcValue(const QString &query) {
+    void *odbc = OdbcHandle();
+    if (!odbc)
+        return QString();
+    StaticRead read = ReadOdbcStatic(odbc, query, ResultLimits());
+    if (read.failed || read.columns == 0)
+        return QString();
+    const StaticRowSet rows(read.columns, std::move(read.cells), std::move(read.held));
+    if (rows.RecordCount() == 0)
+        return QString();
+    return rows.Value(0).toString();
+}
+
+// An ODBC connection keeps the same promises as the direct roads where the database is known:
+// SQLite refuses writes for the session; PostgreSQL reads literals with
+// standard_conforming_strings on and, read-only, runs read-only transactions. A driver's own
+// read-only attribute is asked for besides; the ones Debian ships ignore it.
+void DbConnection::Impl::ApplyOdbcSession() {
+    void *odbc = OdbcHandle();
+    if (!odbc)
+        throw DbError(u"資料庫連線（%1）沒有 ODBC 連線代碼。"_s.arg(maskedText));
+    dbmsName = odbc::InfoText(odbc, odbc::DbmsName);
+    dbms = DbmsOfName(dbmsName);
+    if (dbms == OdbcDbms::SQLite && readOnly) {
+        RunOdbc(u"PRAGMA query_only = 1"_s);
+        if (OdbcValue(u"PRAGMA query_only"_s) != u"1"_s)
+            throw DbError(u"資料庫連線（%1）無法設為唯讀。"_s.arg(maskedText));
+    } else if (dbms == OdbcDbms::PostgreSQL) {
+        ApplyPostgresOdbcSession();
+    }
+}
+
+void DbConnection::Impl::ApplyPostgresOdbcSession() {
+    RunOdbc(u"SET standard_conforming_strings = on"_s);
+    RunOdbc(u"SET datestyle = ISO"_s);
+    if (readOnly)
+        RunOdbc(u"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"_s);
+    if (OdbcValue(u"SHOW standard_conforming_strings"_s) != u"on"_s)
+        throw DbError(
+            u"資料庫連線（%1）沒有開啟 standard_conforming_strings，不能安全地查詢。"_s.arg(
+                maskedText));
 }
 
 void DbConnection::Impl::RunPostgres(const char *command) {
@@ -112,8 +200,17 @@ void DbConnection::Impl::RunPostgres(const char *command) {
 // anything a function left behind).
 StaticRead DbConnection::Impl::ReadInReadOnlyTransaction(const QString &sql,
                                                          const ResultLimits &limits) {
+    if (kind == ConnectionSettings::Kind::Odbc && dbms == OdbcDbms::PostgreSQL) {
+        // The session's settings were made by statements, which a reset undoes: made again.
+        RunOdbc(u"BEGIN TRANSACTION READ ONLY"_s);
+        StaticRead read = Read(sql, limits);
+        RunOdbc(u"ROLLBACK"_s);
+        RunOdbc(u"DISCARD ALL"_s);
+        ApplyPostgresOdbcSession();
+        return read;
+    }
     if (kind != ConnectionSettings::Kind::PostgreSQL)
-        return Read(sql, limits); // SQLite files are opened read-only
+        return Read(sql, limits); // SQLite refuses writes for the whole session
     RunPostgres("BEGIN TRANSACTION READ ONLY");
     StaticRead read = Read(sql, limits);
     RunPostgres("ROLLBACK");
@@ -175,10 +272,13 @@ void DbConnection::Impl::CheckPostgresSession() {
 
 void DbConnection::Impl::ApplySessionOptions(const Options &options) {
     timeoutMs = options.statementTimeoutMs;
+    readOnly = options.readOnly;
     if (kind == ConnectionSettings::Kind::PostgreSQL) {
         CheckPostgresSession(); // the rest went with the connection request
     } else if (kind == ConnectionSettings::Kind::SQLite && timeoutMs > 0) {
         InstallSqliteTimeLimit();
+    } else if (kind == ConnectionSettings::Kind::Odbc) {
+        ApplyOdbcSession(); // the time limit is the ODBC reader's own watchdog
     }
 }
 
@@ -218,7 +318,7 @@ void DbConnection::Open(const QString &connectionText, const QString &baseFolder
             d.OpenPostgres(settings, options);
             break;
         case ConnectionSettings::Kind::Odbc:
-            d.db.setDatabaseName(settings.odbcText);
+            d.db.setDatabaseName(QtOdbcDatabaseName(settings.odbcText));
             if (options.readOnly)
                 d.db.setConnectOptions(u"SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"_s);
             break;
@@ -290,9 +390,37 @@ void DbConnection::PrepareForManyThreads() {
 }
 
 bool DbConnection::IsPostgreSQL() const {
-    return impl_->kind == ConnectionSettings::Kind::PostgreSQL;
+    return impl_->kind == ConnectionSettings::Kind::PostgreSQL ||
+           (impl_->kind == ConnectionSettings::Kind::Odbc && impl_->dbms == OdbcDbms::PostgreSQL);
+}
+
+QString DbConnection::DbmsName() const {
+    switch (impl_->kind) {
+    case ConnectionSettings::Kind::SQLite:
+        return u"SQLite"_s;
+    case ConnectionSettings::Kind::PostgreSQL:
+        return u"PostgreSQL"_s;
+    case ConnectionSettings::Kind::Odbc:
+        break;
+    }
+    return impl_->dbmsName;
+}
+
+QString DbConnection::OutsideStatementRefusal() const {
+    if (impl_->kind != ConnectionSettings::Kind::Odbc || impl_->dbms == OdbcDbms::SQLite ||
+        impl_->dbms == OdbcDbms::PostgreSQL)
+        return QString();
+    const QString dbms = impl_->dbmsName.isEmpty() ? u"不明"_s : impl_->dbmsName;
+    return u"經 ODBC 連上的資料庫系統「%1」無法確保遠端資料服務的保證（唯讀、單一敘述、"
+           u"查詢時間限制）；只能在 SQLite 或 PostgreSQL 上執行。"_s.arg(dbms);
 }
 
 QString DbConnection::ConcatOperator() const {
-    return impl_->kind == ConnectionSettings::Kind::Odbc ? u"+"_s : u"||"_s;
+    return impl_->kind == ConnectionSettings::Kind::Odbc ? OdbcConcatOperator(impl_->dbmsName)
+                                                         : u"||"_s;
+}
+
+// The SQL Server family joins texts with "+", every other system with "||".
+QString DbConnection::OdbcConcatOperator(const QString &dbmsName) {
+    return DbmsOfName(dbmsName) == OdbcDbms::SqlServer ? u"+"_s : u"||"_s;
 }

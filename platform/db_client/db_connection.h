@@ -15,10 +15,13 @@
 // An unknown Provider, and a SQLite file that does not exist, are refused rather than guessed.
 // Failures throw DbError; no error text ever holds the password. Each instance has its own Qt
 // connection and belongs to the thread that opened it. PostgreSQL sessions always read literals
-// with standard_conforming_strings on, and run one statement per call.
+// with standard_conforming_strings on, and run one statement per call (through Debian's
+// PostgreSQL ODBC driver, which runs every statement of a text, the caller sees to that). Over
+// ODBC the driver's name for its database system (SQLGetInfo) tells SQLite and PostgreSQL, which
+// then keep the read-only promise by their own session settings.
 struct DbConnectionOptions {
     bool readOnly = false;      // refuse every write on this connection
-    int statementTimeoutMs = 0; // 0: no limit; else a longer statement fails (not over ODBC)
+    int statementTimeoutMs = 0; // 0: no limit; else a longer statement fails
 };
 
 class DbConnection {
@@ -46,15 +49,24 @@ public:
     std::unique_ptr<StaticRowSet> OpenStaticInReadOnlyTransaction(const QString &sql,
                                                                   const ResultLimits &limits);
 
+    // The database is PostgreSQL, directly or through ODBC.
     bool IsPostgreSQL() const;
+    // The database system: "SQLite", "PostgreSQL", or the name an ODBC driver gives it.
+    QString DbmsName() const;
+    // Why statements from outside may not run on this connection with every promise of
+    // OpenStaticInReadOnlyTransaction kept (an ODBC database other than SQLite or PostgreSQL);
+    // "" when they may.
+    QString OutsideStatementRefusal() const;
 
     // For a program that keeps connections on many threads, before its first connection opens:
     // SQLite then keeps no allocation count, which every connection would update under one lock.
     static void PrepareForManyThreads();
 
-    // The database's text concatenation operator: "||" (SQLite, PostgreSQL) or "+" (a suite
-    // database reached through ODBC).
+    // The database's text concatenation operator: "+" for the SQL Server family (by the name an
+    // ODBC driver gives its database system), "||" for every other.
     QString ConcatOperator() const;
+    // The operator for an ODBC database system of this name (SQLGetInfo's SQL_DBMS_NAME).
+    static QString OdbcConcatOperator(const QString &dbmsName);
 
 private:
     std::unique_ptr<StaticRowSet> run(const QString &sql, const ResultLimits &limits,

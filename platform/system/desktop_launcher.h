@@ -13,10 +13,17 @@ public:
     virtual ~Launcher() = default;
     // Starts showing the file; false when nothing could be started.
     virtual bool open(const QString &nativePath) = 0;
+    // True when the desktop has a program for the file's type. A detached start cannot report
+    // that the program is missing, so a caller that must say so asks first. A launcher that
+    // cannot tell answers true.
+    virtual bool hasProgramFor(const QString &nativePath);
 };
 
 // Shows the file through the installed launcher; false when nothing could be started.
 bool OpenFile(const QString &nativePath);
+
+// Whether the installed launcher knows a program that shows the file's type.
+bool HasProgramFor(const QString &nativePath);
 
 // Replaces the launcher (nullptr restores the desktop's opener); does not take ownership.
 void InstallLauncher(Launcher *launcher);

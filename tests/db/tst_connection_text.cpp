@@ -20,6 +20,11 @@ private slots:
     void maskPasswords();
     void missingSqliteFileIsNotCreated();
     void openFailureHidesPassword();
+    void qtOdbcDatabaseName_data();
+    void qtOdbcDatabaseName();
+    void qtCannotCarryEveryText();
+    void concatOperatorOfTheDatabaseSystem_data();
+    void concatOperatorOfTheDatabaseSystem();
 };
 
 void TestConnectionText::parseConnectionText_data() {
@@ -117,6 +122,54 @@ void TestConnectionText::openFailureHidesPassword() {
         QVERIFY2(!error.text().contains(u"Top$ecret9"_s), qPrintable(error.text()));
         QVERIFY2(error.text().contains(u"Password=****"_s), qPrintable(error.text()));
     }
+}
+
+// What Qt's ODBC driver is given, so that with its own prefix the driver manager gets the text.
+void TestConnectionText::qtOdbcDatabaseName_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("data source first") << u"DSN=suite;UID=u;PWD=p"_s << u"suite;UID=u;PWD=p"_s;
+    QTest::newRow("data source later, braced password")
+        << u"UID=u;PWD={a;b};dsn=suite"_s << u"suite;UID=u;PWD={a;b}"_s;
+    QTest::newRow("driver text as it is")
+        << u"Driver=SQLite3;Database=/x/suite.db"_s << u"Driver=SQLite3;Database=/x/suite.db"_s;
+    QTest::newRow("server text as it is") << u"Server=db1;UID=u"_s << u"Server=db1;UID=u"_s;
+    QTest::newRow("file data source") << u"FILEDSN=/x/suite.dsn;PWD=p"_s << u"/x/suite.dsn;PWD=p"_s;
+    QTest::newRow("no data source: the default one") << u"UID=u"_s << u";UID=u"_s;
+}
+
+void TestConnectionText::qtOdbcDatabaseName() {
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QCOMPARE(QtOdbcDatabaseName(text), name);
+}
+
+// Qt takes any name holding ".dsn" for a file data source: such a text cannot get through.
+void TestConnectionText::qtCannotCarryEveryText() {
+    try {
+        QtOdbcDatabaseName(u"Driver=SQLite3;Database=/x/a.dsn.db;PWD=hush"_s);
+        QFAIL("the text must be refused");
+    } catch (const DbError &error) {
+        QVERIFY2(error.text().contains(u".dsn"_s), qPrintable(error.text()));
+        QVERIFY(!error.text().contains(u"hush"_s));
+    }
+}
+
+void TestConnectionText::concatOperatorOfTheDatabaseSystem_data() {
+    QTest::addColumn<QString>("dbms");
+    QTest::addColumn<QString>("concat");
+    QTest::newRow("SQL Server") << u"Microsoft SQL Server"_s << u"+"_s;
+    QTest::newRow("Sybase") << u"Adaptive Server Enterprise"_s << u"+"_s;
+    QTest::newRow("SQLite") << u"SQLite"_s << u"||"_s;
+    QTest::newRow("PostgreSQL") << u"PostgreSQL"_s << u"||"_s;
+    QTest::newRow("Oracle") << u"Oracle"_s << u"||"_s;
+    QTest::newRow("unknown") << QString() << u"||"_s;
+}
+
+void TestConnectionText::concatOperatorOfTheDatabaseSystem() {
+    QFETCH(QString, dbms);
+    QFETCH(QString, concat);
+    QCOMPARE(DbConnection::OdbcConcatOperator(dbms), concat);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionText)

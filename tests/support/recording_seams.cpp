@@ -35,4 +35,24 @@ bool RecordingLauncher::open(const QString &nativePath) {
     return answer;
 }
 
+bool RecordingLauncher::hasProgramFor(const QString &nativePath) {
+    asked.append(nativePath);
+    return hasProgram;
+}
+
 } // namespace desktop
+
+namespace pointer {
+
+RecordingBackend::RecordingBackend() {
+    InstallBackend(this);
+}
+RecordingBackend::~RecordingBackend() {
+    InstallBackend(nullptr);
+}
+
+void RecordingBackend::setBusy(bool busy) {
+    changes.append(busy);
+}
+
+} // namespace pointer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/busy_pointer.h"
 #include "platform/system/desktop_launcher.h"
 #include "platform/system/message_seam.h"
 
@@ -7,7 +8,7 @@
 #include <QString>
 
 // The seams of what would block a test or leave the test run: message boxes, the program's end,
-// the desktop's file opener. Each installs itself while it lives.
+// the desktop's file opener, the screen's pointer. Each installs itself while it lives.
 namespace seam {
 
 // Records every message, answers from a queue (OK by default), records the end.
@@ -34,9 +35,26 @@ public:
     RecordingLauncher();
     ~RecordingLauncher() override;
     bool open(const QString &nativePath) override;
+    bool hasProgramFor(const QString &nativePath) override;
 
     QList<QString> opened;
-    bool answer = true; // what open() reports
+    QList<QString> asked;   // the files hasProgramFor() was asked about
+    bool answer = true;     // what open() reports
+    bool hasProgram = true; // what hasProgramFor() reports
 };
 
 } // namespace desktop
+
+namespace pointer {
+
+// Records every change of the pointer.
+class RecordingBackend : public Backend {
+public:
+    RecordingBackend();
+    ~RecordingBackend() override;
+    void setBusy(bool busy) override;
+
+    QList<bool> changes; // true: the hourglass was shown; false: the default pointer
+};
+
+} // namespace pointer

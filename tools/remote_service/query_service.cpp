@@ -118,6 +118,8 @@ QueryService::QueryService(const ServiceConfig &config)
     : config_(config), key_(MakeSignKey(config.signKeyLine)) {
     DbConnection connection;
     connection.Open(config_.connectionText, config_.baseFolder, ReadOnly(config_));
+    if (const QString unsafe = connection.OutsideStatementRefusal(); !unsafe.isEmpty())
+        throw DbError(unsafe);
     const QString refusal = RoleRefusal(connection);
     if (!refusal.isEmpty())
         throw DbError(refusal);

@@ -43,7 +43,8 @@ public:
         QString note;     // for the log: the refusal's reason, never a key or a signature
     };
 
-    // Opens the database once to check that it opens, that its role may only read (on
+    // Opens the database once to check that it opens, that it keeps every promise to outside
+    // statements (through ODBC: SQLite or PostgreSQL only), that its role may only read (on
     // PostgreSQL: no superuser, no owner or writer of tables) and to learn its concatenation
     // operator. Throws DbError with the reason otherwise.
     explicit QueryService(const ServiceConfig &config);

@@ -72,6 +72,10 @@ QString BranchDescription(int branchNumber) {
     return numbered(text(kTowns[index % count(kTowns)]), index / count(kTowns)) + u"校"_s;
 }
 
+QString SuiteTitle() {
+    return u"私立育英實驗國民小學"_s;
+}
+
 const QVector<ClassKind> &ClassKinds() {
     static const QVector<ClassKind> kinds = {
         {u"1"_s, u"普通班"_s}, {u"2"_s, u"資優班"_s}, {u"3"_s, u"才藝班"_s},

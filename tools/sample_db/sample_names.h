@@ -12,6 +12,9 @@ namespace samplenames {
 // "台北校", "新竹校", ...: one word, no spaces; the same for a branch number whatever the seed.
 QString BranchDescription(int branchNumber);
 
+// The suite's own title, which its branch row "AA" keeps scrambled.
+QString SuiteTitle();
+
 struct ClassKind {
     QString code;
     QString description;

@@ -1,5 +1,6 @@
 #include "tools/sample_db/sample_reference.h"
 
+#include "data_access/branch_title_code.h"
 #include "tools/sample_db/sample_names.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,8 +60,8 @@ void writeFunctions(SampleTables &tables) {
 }
 
 void writeBranches(SampleTables &tables, const SampleOptions &options) {
-    // The suite's own row, read by the title lookup.
-    tables.branches.add({u"AA"_s, u"QELSUITE"_s});
+    // The suite's own row, whose title the window's title lookup restores.
+    tables.branches.add({u"AA"_s, ScrambleBranchTitle(samplenames::SuiteTitle()).value()});
     for (int branch = 1; branch <= options.branches; ++branch)
         tables.branches.add({u"B%1"_s.arg(branch), samplenames::BranchDescription(branch)});
 }
