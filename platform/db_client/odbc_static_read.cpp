@@ -86,12 +86,12 @@ public:
             }
         });
     }
-    ~Watchdog() { Stop(); }
+    ~Watchdog() { EndWatch(); }
     Watchdog(const Watchdog &) = delete;
     Watchdog &operator=(const Watchdog &) = delete;
 
     // Ends the watch; true when it cancelled the statement.
-    bool Stop() {
+    bool EndWatch() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             done_ = true;
@@ -289,7 +289,7 @@ StaticRead ReadOdbcStatic(void *connection, const QString &sql, const ResultLimi
     const SQLRETURN rc = statement.execute(sql);
     StaticRead read =
         SQL_SUCCEEDED(rc) ? ReadRows(statement, limits) : StaticRead::Failure(statement.error());
-    const bool cancelled = watchdog.Stop();
+    const bool cancelled = watchdog.EndWatch();
     if (cancelled && !read.failed) // cancelled as it ended: its rows are whole
         return read;
     if (timedOut)
