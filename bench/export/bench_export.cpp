@@ -23,6 +23,7 @@
 #include "report_output/spreadsheet_exports.h"
 #include "report_output/summary_lines.h"
 #include "tests/support/bench_measures.h"
+#include "tests/support/bench_program.h"
 #include "tools/sample_db/sample_names.h"
 #include "tools/sample_db/sample_random.h"
 #include "tools/sample_db/suite_schema.h"
@@ -176,16 +177,8 @@ int ExportChild(const QString &file, int which, const QString &textPath) {
     QTemporaryDir dir;
     qputenv("RV40613_DRIVE_C", dir.filePath(u"C"_s).toUtf8());
     QDir().mkpath(dir.filePath(u"C/QEL_wk"_s));
-    const QString programFolder = dir.filePath(u"RV40613_1"_s);
-    QDir().mkpath(programFolder);
-    QFile connect(programFolder + u"/connect.TXT"_s);
-    if (!connect.open(QIODevice::WriteOnly))
-        qFatal("cannot write the connection file");
-    connect.write("Provider=SQLite;Data Source=" + file.toUtf8() + ",direct\r\n");
-    connect.close();
-    paths::SetProgramFolder(programFolder);
-    SetCommandArgText(kCommandLine);
-    std::unique_ptr<frmRV40613_1> window = StartProgram();
+    std::unique_ptr<frmRV40613_1> window =
+        StartProgramOn(file, dir.filePath(u"RV40613_1"_s), kCommandLine);
     FailOnMessages(recorder, "start-up");
     window->findChild<QComboBox *>(u"cboFEE_YM_ST"_s)->setEditText(QString());
     window->findChild<QComboBox *>(u"cboFEE_YM_END"_s)->setEditText(QString());

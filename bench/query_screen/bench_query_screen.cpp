@@ -13,6 +13,7 @@
 #include "platform/system/native_paths.h"
 #include "query_screen/program_start.h"
 #include "tests/support/bench_measures.h"
+#include "tests/support/bench_program.h"
 #include "tools/sample_db/sample_generator.h"
 #include "tools/sample_db/suite_schema.h"
 
@@ -65,17 +66,9 @@ template <typename T> T *Control(QObject *window, const char *name) {
 }
 
 std::unique_ptr<frmRV40613_1> StartOn(const QString &file, const QString &programFolder) {
-    QDir().mkpath(programFolder);
-    QFile connect(programFolder + u"/connect.TXT"_s);
-    if (!connect.open(QIODevice::WriteOnly))
-        qFatal("cannot write the connection file");
-    connect.write("Provider=SQLite;Data Source=" + file.toUtf8() + ",direct\r\n");
-    connect.close();
-    paths::SetProgramFolder(programFolder);
     // A drive C of its own: the work database the load makes stays out of the user's.
     qputenv("RV40613_DRIVE_C", QFile::encodeName(programFolder + u"/../C"_s));
-    SetCommandArgText(kCommandLine);
-    return StartProgram();
+    return StartProgramOn(file, programFolder, kCommandLine);
 }
 
 int QueryChild(const QString &file, ReportKind kind) {
